@@ -1,0 +1,48 @@
+# Top-level entry points. `make run` and `make test` do all the set-up on a fresh Debian machine.
+PRESET      ?= default
+BUILD_DIR   := build/$(PRESET)
+DEB_PACKAGES := cmake ninja-build g++ pkg-config qt6-base-dev qt6-webengine-dev libgl-dev zlib1g-dev \
+                libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk xvfb xauth imagemagick \
+                curl python3 util-linux iproute2
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+.PHONY: deps configure build run test tsan-test asan-test bench clean
+
+deps:
+	@missing=""; for p in $(DEB_PACKAGES); do \
+	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "installing:$$missing"; \
+	  $(SUDO) apt-get update && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y --no-install-recommends $$missing; \
+	fi
+
+configure: deps
+	@[ -f build/$(PRESET)/build.ninja ] || cmake --preset $(PRESET)
+
+build: configure
+	cmake --build --preset $(PRESET)
+
+run: build
+	./build/$(PRESET)/gleanshot/gleanshot
+
+# Every test of the default build, then the task-execution suite under ThreadSanitizer.
+test: build
+	ctest --preset default -j$$(nproc) --output-on-failure
+	$(MAKE) --no-print-directory tsan-test
+
+tsan-test: deps
+	@[ -f build/tsan/build.ninja ] || cmake --preset tsan -DGLEANSHOT_BUILD_APP=OFF
+	cmake --build build/tsan --target test_tasks
+	ctest --test-dir build/tsan -j$$(nproc) --output-on-failure -R '^test_tasks\.'
+
+asan-test: deps
+	@[ -f build/asan/build.ninja ] || cmake --preset asan -DGLEANSHOT_BUILD_APP=OFF
+	cmake --build build/asan
+	ctest --test-dir build/asan -j$$(nproc) --output-on-failure
+
+bench: build
+	@for b in build/$(PRESET)/bench/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b" || exit 1; done
+
+clean:
+	rm -rf build

@@ -1,0 +1,10 @@
+// gtest entry for suites that need no widgets: a QCoreApplication makes this the GUI thread.
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    QCoreApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}

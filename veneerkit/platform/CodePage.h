@@ -1,0 +1,32 @@
+#pragma once
+// Conversion between byte strings and UTF-16 text by Windows code-page number, done with iconv,
+// and the "ANSI code page" that the rest of the system uses for its byte strings.
+#include "veneerkit/platform/VeneerkitExport.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace veneer::platform {
+
+// The code page used wherever the system speaks of the thread's ANSI code page: GB18030 (54936),
+// a superset of GBK, so text written on a Chinese system reads the same and every character
+// round-trips.
+inline constexpr quint32 kAnsiCodePage = 54936;
+VENEERKIT_API quint32 threadAnsiCodePage();
+
+// The iconv name of a Windows code page, or nullptr when the converter refuses that page
+// (1200, 1201, 12000, 12001 and every page without an iconv counterpart).
+VENEERKIT_API const char *iconvNameForCodePage(quint32 codePage);
+
+// Bytes to text. Invalid byte sequences become U+FFFD. Returns false (and leaves *out empty) when
+// the code page is refused; otherwise the whole input is converted, zero bytes included.
+VENEERKIT_API bool multiByteToWide(quint32 codePage, const QByteArray &bytes, QString *out);
+
+// Text to bytes. Characters the page cannot hold become '?'. Returns false for a refused page.
+VENEERKIT_API bool wideToMultiByte(quint32 codePage, const QString &text, QByteArray *out);
+
+// Shorthands for the ANSI code page.
+VENEERKIT_API QString ansiToWide(const QByteArray &bytes);
+VENEERKIT_API QByteArray wideToAnsi(const QString &text);
+
+} // namespace veneer::platform
