@@ -1,0 +1,74 @@
+#pragma once
+// The program's own HTTP/1.0 client: one GET per address, sent from a fixed request template over a
+// CTimeSocket to port 80, the answer read until the server closes, the header block split off, a
+// gzip or deflate body inflated, "Location" answers followed on request.
+//
+// A fetch never throws: socket failures (RootException) are caught and their text is appended to
+// the body. One client is used by one thread at a time.
+#include "gleanshot/http/IDocumentProcess.h"
+#include "veneerkit/socket/CTimeSocket.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+class HttpClient
+{
+public:
+    // Followed "Location" hops per fetch; one more makes the fetch fail (0, receiver not told).
+    static constexpr int kMaxRedirects = 20;
+
+    HttpClient();
+    virtual ~HttpClient();
+    HttpClient(const HttpClient &) = delete;
+    HttpClient &operator=(const HttpClient &) = delete;
+
+    // Fetches `address` ("http://host/path?query"); with noRedirect == 0 follows "Location" answers
+    // and collects their "Set-Cookie" values. Tells the completion receiver at the end (not when a
+    // followed hop fails). 1 = done, 0 = failed (no host, undecodable body, failed hop).
+    int fetch(const QString &address, int noRedirect);
+
+    // The body of the latest answer: header block removed, inflated if it was compressed; after a
+    // socket failure with the failure text appended.
+    QByteArray getBody() const;
+    // The value of the first header whose name equals `name` ignoring ASCII case, everything after
+    // the first ":" (leading blank kept); "" if none.
+    QByteArray getHeader(const QByteArray &name) const;
+    // The body as text, by the charset of "Content-Type" or else the ANSI code page. Always 1.
+    int getPageText(QString &text) const;
+    // The trimmed address of the latest request (after redirects: the last hop).
+    QString getUrl() const;
+
+    // Appends the text (in the ANSI code page) to the cookies sent, unless the same bytes are there.
+    void addCookie(const QString &text);
+    void clearCookies();
+    // The receiver told at the end of every fetch; null for none. Not owned.
+    void setDocumentProcess(IDocumentProcess *receiver);
+
+private:
+    using HeaderList = QList<QPair<QByteArray, QByteArray>>;
+
+    int sendRequest(const QString &address);
+    QByteArray buildRequest(const QString &path, const QString &host) const;
+    void exchange(const QString &host, const QByteArray &request);
+    void receiveAnswer();
+    bool parseHeaders(qsizetype searchFrom);
+    void parseHeaderLines(const QByteArray &block);
+    int decodeBody();
+    QString getContentCharset() const;
+    int decompressBody(const QByteArray &compressed, QByteArray &output);
+    QString resolveLocation(const QString &fetchAddress, const QString &location) const;
+    void collectSetCookies();
+    void notifyReceiver(const QString &address);
+
+    HeaderList m_headers;
+    QList<QByteArray> m_cookies;
+    CTimeSocket m_socket;
+    QByteArray m_body;
+    QString m_currentUrl;
+    IDocumentProcess *m_receiver = nullptr;
+    int m_statusCode = 0;
+    bool m_headerBlockFound = false;
+    qsizetype m_searchedUpTo = 0;   // body bytes already searched for the end of the header block
+};
