@@ -7,6 +7,7 @@
 // QCoreApplication it processes pending Qt events, so windows stay responsive during a download.
 #include "veneerkit/platform/VeneerkitExport.h"
 #include "veneerkit/socket/RootException.h"
+#include "veneerkit/socket/SocketError.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -65,12 +66,16 @@ protected:
 
 private:
     enum class Wait { Read, Write };
-    enum class Operation { Connect, Send, Receive };
 
-    int waitReady(Wait direction);
-    bool guardExpired() const;
-    [[noreturn]] void raise(Operation operation, int errorCode);
+    // Each returns 0 or the Windows Sockets number of the failure.
     int connectTo(const QString &host, unsigned port);
+    int sendAll(const char *buf, int len, int flags, int *sent);
+    int receiveSome(void *buf, int len, int flags, int *received);
+    int waitReady(Wait direction);
+
+    void beginGuardedCall(quint32 timeout);
+    bool guardExpired() const;
+    [[noreturn]] static void raise(veneer::socket::SocketOperation operation, int errorCode);
 
     quint32 m_readTimeout = kDefaultTimeout;
     quint32 m_connectTimeout = kDefaultTimeout;
