@@ -11,7 +11,7 @@
 
 class QPainter;
 
-namespace vkdraw {
+namespace vk {
 
 // Item state bits of an owner-draw request, with the platform's values.
 constexpr quint32 ODS_SELECTED = 0x0001;
@@ -30,7 +30,10 @@ struct DRAWITEMSTRUCT {
     quintptr itemData = 0;
 };
 
-} // namespace vkdraw
+} // namespace vk
+
+// The name the owner-draw record was first published under.
+namespace vkdraw = vk;
 
 // A bitmap resource of the library by id; a null pixmap when there is none.
 VENEERKIT_API QPixmap LoadSkinImage(quint32 imageId);

@@ -30,27 +30,27 @@ quint32 CNormButton::CurrentItemState() const
 {
     quint32 state = 0;
     if (isDown())
-        state |= vkdraw::ODS_SELECTED;
+        state |= vk::ODS_SELECTED;
     if (!isEnabled())
-        state |= vkdraw::ODS_DISABLED;
+        state |= vk::ODS_DISABLED;
     if (hasFocus())
-        state |= vkdraw::ODS_FOCUS;
+        state |= vk::ODS_FOCUS;
     if (isChecked())
-        state |= vkdraw::ODS_CHECKED;
+        state |= vk::ODS_CHECKED;
     return state;
 }
 
 void CNormButton::paintEvent(QPaintEvent *)
 {
     QPainter dc(this);
-    vkdraw::DRAWITEMSTRUCT dis;
+    vk::DRAWITEMSTRUCT dis;
     dis.dc = &dc;
     dis.rcItem = rect();
     dis.itemState = CurrentItemState();
     DrawItem(dis);
 }
 
-void CNormButton::DrawItem(const vkdraw::DRAWITEMSTRUCT &dis)
+void CNormButton::DrawItem(const vk::DRAWITEMSTRUCT &dis)
 {
     QPainter &dc = *dis.dc;
     QColor outline, text;
@@ -63,16 +63,16 @@ void CNormButton::drawFace(QPainter &dc, quint32 state, QColor &outline, QColor 
 {
     const int w = width(), h = height();
     text = QColor(kListText);
-    if (state & vkdraw::ODS_DISABLED) {
+    if (state & vk::ODS_DISABLED) {
         text = outline = QColor(kButtonDisabledText);
         dc.fillRect(QRect(3, 3, w - 6, h - 6), QColor(kButtonDisabledFill));
         return;
     }
     outline = QColor(kButtonOutline);
     const QRect face(3, 2, w - 6, h - 4);
-    if (state & vkdraw::ODS_SELECTED) {
+    if (state & vk::ODS_SELECTED) {
         DrawBackImage(dc, kImageButtonPressed, face);
-    } else if (state & vkdraw::ODS_GRAYED) {
+    } else if (state & vk::ODS_GRAYED) {
         outline = QColor(kButtonGrayedOutline);
         dc.save();
         dc.setRenderHint(QPainter::Antialiasing, true);
@@ -80,7 +80,7 @@ void CNormButton::drawFace(QPainter &dc, quint32 state, QColor &outline, QColor 
         dc.setBrush(QColor(kButtonGrayedFill));
         dc.drawRoundedRect(QRectF(3.5, 3.5, w - 8, h - 8), kButtonGrayedRadius, kButtonGrayedRadius);
         dc.restore();
-    } else if (hover || (state & vkdraw::ODS_HOTLIGHT)) {
+    } else if (hover || (state & vk::ODS_HOTLIGHT)) {
         DrawBackImage(dc, kImageButtonHover, face);
     } else {
         DrawBackImage(dc, kImageButtonNormal, face);

@@ -18,8 +18,8 @@ public:
 
     // Makes the button owner-drawn and starts following the mouse; the constructors call it.
     virtual void PreSubclassWindow();
-    // Paints the whole button for one request (state bits vkdraw::ODS_*).
-    virtual void DrawItem(const vkdraw::DRAWITEMSTRUCT &dis);
+    // Paints the whole button for one request (state bits vk::ODS_*).
+    virtual void DrawItem(const vk::DRAWITEMSTRUCT &dis);
 
     // Draws the library image stretched into the rectangle.
     void DrawBackImage(QPainter &dc, quint32 imageId, const QRect &rect);

@@ -1,0 +1,140 @@
+#include "veneerkit/skin/ListCtrlEx.h"
+
+#include "veneerkit/skin/ImageList.h"
+#include "veneerkit/skin/SkinThemeControls.h"
+
+#include <QPainter>
+
+using namespace SkinControls;
+
+CListCtrlEx::CListCtrlEx(QWidget *parent, quint32 style) : CListCtrl(parent, style)
+{
+    PreSubclassWindow();
+}
+
+CListCtrlEx::~CListCtrlEx() = default;
+
+void CListCtrlEx::PreSubclassWindow()
+{
+    if (GetHeaderCtrl() && AttachHeader(&header))
+        header.SetOwnerList(this);
+    CListCtrl::PreSubclassWindow();
+}
+
+quint32 CListCtrlEx::SetExtendedStyle(quint32 newStyle)
+{
+    header.SetCheckBoxMode(newStyle & vk::LVS_EX_CHECKBOXES);
+    return CListCtrl::SetExtendedStyle(newStyle);
+}
+
+void CListCtrlEx::markOwnerDrawn(int column)
+{
+    vk::HDITEM item;
+    if (GetHeaderCtrl()->GetItem(column, &item)) {
+        item.fmt |= vk::HDF_OWNERDRAW;
+        GetHeaderCtrl()->SetItem(column, item);
+    }
+}
+
+int CListCtrlEx::InsertColumn(int column, const vk::LVCOLUMN &info)
+{
+    const int index = CListCtrl::InsertColumn(column, info);
+    markOwnerDrawn(index);
+    return index;
+}
+
+int CListCtrlEx::InsertColumn(int column, const QString &heading, int format, int width, int subItem)
+{
+    // the base form builds the column record and comes back through the virtual form above
+    return CListCtrl::InsertColumn(column, heading, format, width, subItem);
+}
+
+void CListCtrlEx::SetColumnTextColors(const QRgb *colours, int count)
+{
+    columnTextColors = colours;
+    columnTextColorCount = colours ? count : 0;
+    viewport()->update();
+}
+
+void CListCtrlEx::HeaderCheck(int state)
+{
+    if (data)
+        data->onHeaderCheck(this, state);
+}
+
+void CListCtrlEx::OnReflectGetDispInfo(vk::NMLVDISPINFO &info)
+{
+    if (data)
+        data->getDispInfo(this, &info);
+}
+
+void CListCtrlEx::OnReflectClick(vk::NMITEMACTIVATE &click)
+{
+    if (data)
+        data->onClick(this, &click);
+}
+
+CListCtrlEx::CellText CListCtrlEx::FitCellText(const QFontMetrics &metrics, const QString &text, int cellWidth,
+                                               bool firstColumn)
+{
+    const int limit = cellWidth - (firstColumn ? kListFirstColumnSlack : kListOtherColumnSlack);
+    CellText shown;
+    shown.text = FitText(metrics, text, limit);
+    shown.cut = shown.text != text;
+    return shown;
+}
+
+int CListCtrlEx::drawRowImages(QPainter &dc, int row, const QRect &rect)
+{
+    const vk::LVITEM item = QueryItem(row, 0, vk::LVIF_IMAGE | vk::LVIF_STATE);
+    int x = rect.left() + ColumnLeft(0);
+    const int stateIndex = int((item.state & vk::LVIS_STATEIMAGEMASK) >> 12);
+    if ((GetExtendedStyle() & vk::LVS_EX_CHECKBOXES) && stateIndex > 0) {
+        DrawStateImage(dc, QRect(x + 2, rect.top() + (rect.height() - kListStateImage) / 2, kListStateImage,
+                                 kListStateImage),
+                       stateIndex == 2);
+        x += kListStateImage + 2;
+    } else if (CImageList *state = GetImageList(vk::LVSIL_STATE); state && stateIndex > 0) {
+        state->Draw(dc, stateIndex - 1, QPoint(x, rect.top() + (rect.height() - state->GetImageSize().height()) / 2));
+        x += state->GetImageSize().width();
+    }
+    if (CImageList *small = GetImageList(vk::LVSIL_SMALL); small && item.iImage >= 0) {
+        small->Draw(dc, item.iImage, QPoint(x, rect.top() + (rect.height() - small->GetImageSize().height()) / 2));
+        x += small->GetImageSize().width();
+    }
+    return x;
+}
+
+void CListCtrlEx::DrawItem(const vk::DRAWITEMSTRUCT &dis)
+{
+    QPainter &dc = *dis.dc;
+    const int row = dis.itemID;
+    const QRect &rect = dis.rcItem;
+    const bool selected = ShowsSelected(row);
+    QColor text = palette().color(QPalette::Active, QPalette::WindowText);
+    if (selected) {
+        dc.fillRect(rect, palette().color(QPalette::Active, QPalette::Highlight));
+        text = palette().color(QPalette::Active, QPalette::HighlightedText);
+    } else {
+        dc.fillRect(rect, QColor(kListBackground));
+    }
+    const int labelLeft = drawRowImages(dc, row, rect);
+    const QFontMetrics metrics = dc.fontMetrics();
+    for (int c = 0; c < GetColumnCount(); ++c) {
+        const int left = c == 0 ? labelLeft : rect.left() + ColumnLeft(c);
+        const int right = rect.left() + ColumnLeft(c + 1);
+        const CellText shown = FitCellText(metrics, GetItemText(row, c), right - left, c == 0);
+        Qt::Alignment align = Qt::AlignLeft;
+        const int format = GetColumnFormat(c) & vk::LVCFMT_JUSTIFYMASK;
+        if (c > 0 && !shown.cut && format == vk::LVCFMT_RIGHT)
+            align = Qt::AlignRight;
+        else if (c > 0 && !shown.cut && format == vk::LVCFMT_CENTER)
+            align = Qt::AlignHCenter;
+        QColor colour = text;
+        if (!selected && c >= 1 && c < columnTextColorCount)
+            colour = QColor(columnTextColors[c]);
+        dc.setPen(colour);
+        const QRect cell(left + kListCellMargin, rect.top(), right - left - 2 * kListCellMargin, rect.height());
+        dc.drawText(cell, align | Qt::AlignVCenter | Qt::TextSingleLine, shown.text);
+    }
+}
