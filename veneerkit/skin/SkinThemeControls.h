@@ -69,8 +69,8 @@ constexpr QRgb kTabFrame = qRgb(128, 155, 183);
 constexpr QRgb kTabPage = qRgb(251, 251, 251);
 constexpr QRgb kTabAccent = qRgb(255, 202, 104);
 constexpr int kTabPageBand = 5;
-constexpr int kTabHeight = 24;          // height of the tab row
-constexpr int kTabPadding = 24;         // text width + this = tab width
+constexpr int kTabHeight = 21;          // height of a tab; the page frame starts 2 below it
+constexpr int kTabPadding = 20;         // text width + this = tab width
 constexpr int kTabFirstLeft = 2;        // the first tab starts here, the row 2 pixels down
 constexpr int kTabTop = 2;
 
@@ -82,5 +82,9 @@ constexpr int kFrameOwnerDrawTop = 5;
 constexpr int kFrameRadius = 5;
 constexpr int kFrameBand = 2;
 constexpr int kFrameTextX = 10;
+
+// System colours the frame control draws with (Windows 7 classic values).
+constexpr QRgb kSystemInactiveBorder = qRgb(180, 180, 180);
+constexpr QRgb kSystemButtonFace = qRgb(240, 240, 240);
 
 } // namespace SkinControls
