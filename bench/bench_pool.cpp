@@ -1,0 +1,151 @@
+// Throughput of the thread pool against five plain threads that take the same tasks from a
+// mutex-guarded queue: 100,000 trivial tasks, and 2,000 tasks that each sleep 1 ms.
+#include "gleanshot/tasks/IInfo.h"
+#include "gleanshot/tasks/RootMonitor.h"
+#include "gleanshot/tasks/ThreadPool.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kWorkers = 5;
+constexpr int kRounds = 3;
+
+using Clock = std::chrono::steady_clock;
+
+// Counts finished tasks and wakes the measuring thread when the last one is done.
+class Completion
+{
+public:
+    explicit Completion(int expected) : expected(expected) {}
+    void taskDone()
+    {
+        std::lock_guard lock(mutex);
+        if (++done == expected)
+            allDone.notify_all();
+    }
+    void wait()
+    {
+        std::unique_lock lock(mutex);
+        allDone.wait(lock, [this] { return done == expected; });
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable allDone;
+    const int expected;
+    int done = 0;
+};
+
+class BenchTask : public RootMonitor
+{
+public:
+    BenchTask(Completion &completion, bool sleeps)
+        : RootMonitor(QByteArray()), completion(completion), sleeps(sleeps)
+    {
+    }
+    void run() override
+    {
+        if (sleeps)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        completion.taskDone();
+    }
+    bool isAutoDelete() override { return true; }
+    IInfo *describe() override { return nullptr; }
+
+private:
+    Completion &completion;
+    const bool sleeps;
+};
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double poolSeconds(int tasks, bool sleeps)
+{
+    Completion completion(tasks);
+    ThreadPool pool(kWorkers, static_cast<quint32>(tasks + kWorkers));
+    const auto start = Clock::now();
+    for (int i = 0; i < tasks; ++i)
+        pool.addTask(new BenchTask(completion, sleeps));
+    completion.wait();
+    return secondsSince(start);
+}
+
+// Five threads that wait for work on a condition variable and end when the queue is closed.
+double plainThreadsSeconds(int tasks, bool sleeps)
+{
+    Completion completion(tasks);
+    std::mutex mutex;
+    std::condition_variable workArrived;
+    std::deque<IMonitor *> queue;
+    bool closed = false;
+    const auto start = Clock::now();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kWorkers; ++t) {
+        threads.emplace_back([&] {
+            for (;;) {
+                IMonitor *task;
+                {
+                    std::unique_lock lock(mutex);
+                    workArrived.wait(lock, [&] { return closed || !queue.empty(); });
+                    if (queue.empty())
+                        return;
+                    task = queue.front();
+                    queue.pop_front();
+                }
+                task->run();
+                delete task;
+            }
+        });
+    }
+    for (int i = 0; i < tasks; ++i) {
+        auto *task = new BenchTask(completion, sleeps);
+        std::lock_guard lock(mutex);
+        queue.push_back(task);
+        workArrived.notify_one();
+    }
+    completion.wait();
+    const double seconds = secondsSince(start);
+    {
+        std::lock_guard lock(mutex);
+        closed = true;
+        workArrived.notify_all();
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    return seconds;
+}
+
+void compare(const char *label, int tasks, bool sleeps)
+{
+    double bestPool = 1e9;
+    double bestPlain = 1e9;
+    for (int round = 0; round < kRounds; ++round) {
+        bestPool = std::min(bestPool, poolSeconds(tasks, sleeps));
+        bestPlain = std::min(bestPlain, plainThreadsSeconds(tasks, sleeps));
+    }
+    const double poolRate = tasks / bestPool;
+    const double plainRate = tasks / bestPlain;
+    std::printf("%-22s pool %10.0f tasks/s   plain threads %10.0f tasks/s   ratio %.3f\n", label,
+                poolRate, plainRate, poolRate / plainRate);
+}
+
+} // namespace
+
+int main()
+{
+    std::printf("%d workers, best of %d rounds each\n", kWorkers, kRounds);
+    compare("100000 trivial tasks", 100000, false);
+    compare("2000 tasks of 1 ms", 2000, true);
+    return 0;
+}

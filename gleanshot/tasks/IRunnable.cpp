@@ -1,0 +1,20 @@
+#include "gleanshot/tasks/IRunnable.h"
+
+#include "veneerkit/platform/Threading.h"
+
+IRunnable::IRunnable(const QByteArray &name)
+    : creationTimeValue(veneer::platform::currentTime()), nameValue(name)
+{
+}
+
+IRunnable::~IRunnable() = default;
+
+qint64 IRunnable::creationTime() const
+{
+    return creationTimeValue;
+}
+
+QByteArray IRunnable::name() const
+{
+    return nameValue;
+}

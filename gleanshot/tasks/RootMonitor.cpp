@@ -1,0 +1,32 @@
+#include "gleanshot/tasks/RootMonitor.h"
+
+#include "gleanshot/tasks/DefaultThreadContainer.h"
+#include "gleanshot/tasks/RootThread.h"
+#include "veneerkit/platform/Threading.h"
+
+RootMonitor::RootMonitor(const QByteArray &name) : IMonitor(name)
+{
+    DefaultThreadContainer::instance().add(this);
+}
+
+RootMonitor::~RootMonitor()
+{
+    DefaultThreadContainer::instance().remove(this);
+}
+
+void RootMonitor::requestStop() {}
+bool RootMonitor::isStopRequested() { return false; }
+void RootMonitor::pause() { paused = true; }
+void RootMonitor::resume() { paused = false; }
+bool RootMonitor::isPaused() { return paused; }
+QByteArray RootMonitor::statusText() { return QByteArrayLiteral("0"); }
+
+void RootMonitor::checkpoint()
+{
+    DefaultThreadContainer &registry = DefaultThreadContainer::instance();
+    if (RootThread *thread = registry.findThread(veneer::platform::currentThreadId()))
+        thread->checkpoint();
+}
+
+qint32 RootMonitor::tag() { return tagValue; }
+void RootMonitor::setTag(qint32 tag) { tagValue = tag; }

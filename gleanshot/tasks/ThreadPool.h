@@ -1,0 +1,101 @@
+#pragma once
+// Runs tasks on a small, changing set of worker threads. Workers are made on demand and end as
+// soon as they find no more work; waiting tasks sit in a queue ordered by creation time. The
+// pool's user can change the number of workers at any moment, take the waiting tasks back, ask
+// how many workers are busy, and destroy the pool, which stops it cooperatively.
+//
+// Locking: one recursive mutex guards the queue, the workers and the counters. Runnables are
+// constructed and deleted while it is held, so the registry's lock is always taken inside it.
+#include "gleanshot/tasks/DefaultMutex.h"
+#include "gleanshot/tasks/RootMonitor.h"
+
+#include <QList>
+
+#include <atomic>
+#include <deque>
+#include <set>
+
+class DefaultThread;
+
+class ThreadPool
+{
+public:
+    enum class State { Running, Stopping, Stopped };
+
+    // One worker thread's runnable. It belongs to the DefaultThread that runs it.
+    class Worker : public RootMonitor
+    {
+    public:
+        Worker(IMonitor *firstTask, ThreadPool *pool, DefaultThread *thread);
+
+        // Runs tasks back to back while the queue has any, then leaves the pool.
+        void run() override;
+        bool isAutoDelete() override;
+        void requestStop() override;
+        bool isStopRequested() override;
+        QByteArray statusText() override;
+        // The current task's record, completed with this worker's thread values; null without a
+        // current task.
+        IInfo *describe() override;
+        qint32 tag() override;
+        void setTag(qint32 tag) override;
+
+    private:
+        friend class ThreadPool;
+
+        void finishCurrentTask();
+
+        IMonitor *firstTask;
+        IMonitor *currentTask = nullptr;
+        std::atomic<bool> busy{false};
+        std::atomic<bool> stopRequested{false};
+        ThreadPool *pool;
+        DefaultThread *thread;
+    };
+
+    // maxTasks must be at least maxWorkers; the queue holds at most maxTasks - maxWorkers tasks.
+    ThreadPool(quint32 maxWorkers, quint32 maxTasks);
+    // Stops taking and handing out tasks, deletes the waiting ones unrun and waits, without
+    // time-out, until every running task has ended and every worker has left.
+    virtual ~ThreadPool();
+
+    ThreadPool(const ThreadPool &) = delete;
+    ThreadPool &operator=(const ThreadPool &) = delete;
+
+    // The pool owns the task from now on. 0: given to a new worker or queued (a full queue
+    // deletes an auto-delete task and still answers 0); -1: null task; -2: the pool is stopping
+    // (an auto-delete task is deleted).
+    int addTask(IMonitor *task);
+    // Starts extra workers at once, one per waiting task, when the maximum grows; a smaller
+    // maximum stops no worker.
+    void setMaxWorkers(quint32 maxWorkers);
+    // Replaces the list's contents with the waiting tasks, oldest first, and empties the queue;
+    // the tasks pass back to the caller. Running tasks are not touched.
+    void withdrawQueued(QList<IMonitor *> &tasks);
+    int busyWorkerCount();
+    // Number of live workers (busy or about to leave).
+    int liveWorkerCount();
+
+private:
+    DefaultThread *createWorker(IMonitor *firstTask);
+    bool startWorker(DefaultThread *thread);
+    void forgetWorker(Worker *worker);
+    bool queueTask(IMonitor *task);
+    void insertByCreationTime(IMonitor *task);
+    void ensureWorker(IMonitor *task);
+    bool takeNextTask(Worker &worker);
+    void leave(Worker *worker);
+    bool hasWorkers();
+    quint32 queueCapacity() const;
+    static void deleteIfAutoDelete(IMonitor *task);
+
+    // Read once without the lock by addTask and takeNextTask as a quick test, hence atomic;
+    // changed only under the lock.
+    std::atomic<State> state{State::Running};
+    std::atomic<quint32> workerCount{0};
+    std::atomic<quint32> maxWorkers;
+    const quint32 maxTasks;
+    std::deque<IMonitor *> queue;
+    std::set<Worker *> workers;
+    DefaultMutex mutex;
+};

@@ -1,0 +1,333 @@
+#include "TaskProbes.h"
+
+#include "gleanshot/tasks/DefaultThread.h"
+#include "gleanshot/tasks/DefaultThreadContainer.h"
+#include "gleanshot/tasks/IInfo.h"
+#include "gleanshot/tasks/ThreadPool.h"
+#include "veneerkit/platform/Threading.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <thread>
+
+using namespace taskprobes;
+
+namespace {
+
+using Gate = ProbeTask::Gate;
+
+std::vector<int> idsOf(const QList<IMonitor *> &tasks)
+{
+    std::vector<int> ids;
+    for (IMonitor *task : tasks)
+        ids.push_back(static_cast<ProbeTask *>(task)->id());
+    return ids;
+}
+
+// Every test owns its pool and journal; the clock is fake so creation times can be chosen.
+class ThreadPoolTest : public testing::Test
+{
+protected:
+    ~ThreadPoolTest() override
+    {
+        journal.releaseAll();
+        pool.reset();
+    }
+
+    ProbeTask *task(int id, qint64 created, Gate gate = Gate::Held)
+    {
+        clock.set(created);
+        return new ProbeTask(journal, id, gate);
+    }
+
+    void add(ProbeTask *task) { ASSERT_EQ(pool->addTask(task), 0); }
+
+    bool waitStarted(size_t count)
+    {
+        return journal.waitUntil([count](const Journal &j) { return j.startOrder.size() >= count; });
+    }
+
+    bool waitDeleted(size_t count)
+    {
+        return journal.waitUntil([count](const Journal &j) { return j.deletedCount() >= count; });
+    }
+
+    bool waitNoWorker()
+    {
+        return pollUntil([this] { return pool->liveWorkerCount() == 0; });
+    }
+
+    FakeClock clock{1000};
+    Journal journal;
+    std::unique_ptr<ThreadPool> pool;
+};
+
+TEST_F(ThreadPoolTest, NewPoolHasNoBusyWorkerAndRefusesANullTask)
+{
+    pool = std::make_unique<ThreadPool>(5, 100);
+    EXPECT_EQ(pool->busyWorkerCount(), 0);
+    EXPECT_EQ(pool->addTask(nullptr), -1);
+    EXPECT_EQ(pool->liveWorkerCount(), 0);
+}
+
+TEST_F(ThreadPoolTest, FirstTasksStartAtOnceTheRestWaitAndRunOldestFirst)
+{
+    pool = std::make_unique<ThreadPool>(5, 100);
+    for (int id = 1; id <= 5; ++id)
+        add(task(id, 100));
+    add(task(6, 203));
+    add(task(7, 201));
+    add(task(8, 202));
+    ASSERT_TRUE(waitStarted(5));
+    EXPECT_EQ(pool->busyWorkerCount(), 5);
+    std::vector<int> firstFive = journal.startOrder;
+    std::sort(firstFive.begin(), firstFive.end());
+    EXPECT_EQ(firstFive, (std::vector<int>{1, 2, 3, 4, 5}));
+
+    // Only the three late tasks went through the queue, and it is kept by creation time.
+    QList<IMonitor *> waiting;
+    pool->withdrawQueued(waiting);
+    EXPECT_EQ(idsOf(waiting), (std::vector<int>{7, 8, 6}));
+    QList<IMonitor *> nothing;
+    pool->withdrawQueued(nothing);
+    EXPECT_TRUE(nothing.isEmpty());
+    for (IMonitor *waitingTask : waiting)
+        ASSERT_EQ(pool->addTask(waitingTask), 0);
+
+    // Whichever worker finishes first takes the oldest waiting task.
+    const std::pair<int, int> handOver[] = {{3, 7}, {1, 8}, {5, 6}};
+    size_t started = 5;
+    for (const auto &[finishing, next] : handOver) {
+        journal.release(finishing);
+        ASSERT_TRUE(waitStarted(++started));
+        EXPECT_EQ(journal.startOrder.back(), next);
+        EXPECT_EQ(journal.threadOf[next], journal.threadOf[finishing]);
+    }
+    journal.releaseAll();
+    ASSERT_TRUE(waitDeleted(8));
+    EXPECT_EQ(pool->busyWorkerCount(), 0);
+    ASSERT_TRUE(waitNoWorker());
+}
+
+TEST_F(ThreadPoolTest, WithdrawnAndReaddedTasksRunBeforeLaterOnes)
+{
+    pool = std::make_unique<ThreadPool>(1, 100);
+    add(task(1, 100));
+    ASSERT_TRUE(waitStarted(1));
+    add(task(2, 110, Gate::Open));
+    add(task(3, 120, Gate::Open));
+    QList<IMonitor *> paused;
+    pool->withdrawQueued(paused);
+    ASSERT_EQ(idsOf(paused), (std::vector<int>{2, 3}));
+
+    add(task(4, 130, Gate::Open));
+    add(task(5, 125, Gate::Open));
+    for (IMonitor *again : paused)
+        ASSERT_EQ(pool->addTask(again), 0);
+    journal.release(1);
+    ASSERT_TRUE(waitDeleted(5));
+    EXPECT_EQ(journal.startOrder, (std::vector<int>{1, 2, 3, 5, 4}));
+}
+
+TEST_F(ThreadPoolTest, WithdrawQueuedReplacesTheListEvenWhenTheQueueIsEmpty)
+{
+    pool = std::make_unique<ThreadPool>(2, 100);
+    ProbeTask stranger(journal, 99);
+    QList<IMonitor *> tasks{&stranger};
+    pool->withdrawQueued(tasks);
+    EXPECT_TRUE(tasks.isEmpty());
+}
+
+struct GrowCase {
+    int waiting;
+    quint32 newMaximum;
+    int runningAfter;
+};
+
+class ThreadPoolGrowTest : public ThreadPoolTest, public testing::WithParamInterface<GrowCase> {};
+
+// Raising the maximum starts one worker per waiting task, up to the new maximum; lowering it
+// afterwards stops none of them.
+TEST_P(ThreadPoolGrowTest, RaisingTheMaximumStartsWorkersAtOnceLoweringStopsNone)
+{
+    const GrowCase &c = GetParam();
+    pool = std::make_unique<ThreadPool>(5, 100000);
+    const int total = 5 + c.waiting;
+    for (int id = 1; id <= total; ++id)
+        add(task(id, 100 + id));
+    ASSERT_TRUE(waitStarted(5));
+
+    pool->setMaxWorkers(c.newMaximum);
+    ASSERT_TRUE(waitStarted(static_cast<size_t>(c.runningAfter)));
+    EXPECT_EQ(pool->busyWorkerCount(), c.runningAfter);
+    EXPECT_EQ(pool->liveWorkerCount(), c.runningAfter);
+
+    pool->setMaxWorkers(2);
+    EXPECT_EQ(pool->liveWorkerCount(), c.runningAfter);
+    EXPECT_TRUE(journal.waitUntil([&](const Journal &j) { return j.running == c.runningAfter; }));
+
+    journal.releaseAll();
+    ASSERT_TRUE(waitDeleted(static_cast<size_t>(total)));
+    EXPECT_EQ(journal.startOrder.size(), static_cast<size_t>(total));
+    EXPECT_EQ(pool->busyWorkerCount(), 0);
+    ASSERT_TRUE(waitNoWorker());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ThreadPoolGrowTest,
+                         testing::Values(GrowCase{20, 10, 10}, GrowCase{2, 10, 7}));
+
+TEST_F(ThreadPoolTest, AMaximumOfZeroStillRunsTasksOnOneWorker)
+{
+    pool = std::make_unique<ThreadPool>(5, 100);
+    pool->setMaxWorkers(0);
+    add(task(1, 100));
+    add(task(2, 101, Gate::Open));
+    ASSERT_TRUE(waitStarted(1));
+    EXPECT_EQ(pool->liveWorkerCount(), 1);
+    journal.release(1);
+    ASSERT_TRUE(waitDeleted(2));
+    EXPECT_EQ(journal.startOrder, (std::vector<int>{1, 2}));
+    EXPECT_EQ(journal.threadOf[1], journal.threadOf[2]);
+}
+
+TEST_F(ThreadPoolTest, AFullQueueDeletesTheRefusedTaskAndStillAnswersZero)
+{
+    pool = std::make_unique<ThreadPool>(1, 3); // room for 2 waiting tasks
+    add(task(1, 100));
+    ASSERT_TRUE(waitStarted(1));
+    add(task(2, 101));
+    add(task(3, 102));
+    add(task(4, 103));
+    EXPECT_TRUE(journal.waitUntil([](const Journal &j) { return j.deletions.count(4) == 1; }));
+    QList<IMonitor *> waiting;
+    pool->withdrawQueued(waiting);
+    EXPECT_EQ(idsOf(waiting), (std::vector<int>{2, 3}));
+    qDeleteAll(waiting);
+}
+
+TEST_F(ThreadPoolTest, DestructionWaitsForRunningTasksAndDropsWaitingOnes)
+{
+    pool = std::make_unique<ThreadPool>(2, 100);
+    for (int id = 1; id <= 5; ++id)
+        add(task(id, 100 + id));
+    ASSERT_TRUE(waitStarted(2));
+
+    std::thread destroyer([this] {
+        pool.reset();
+        journal.note("destroyed");
+    });
+    // The destructor asks both running tasks to stop; they ignore it and run on.
+    ASSERT_TRUE(journal.waitUntil([](const Journal &j) { return j.stopRequests == 2; }));
+    // The waiting tasks are gone at once, unrun.
+    ASSERT_TRUE(journal.waitUntil([](const Journal &j) { return j.deletedCount() == 3; }));
+    EXPECT_EQ(journal.events.size(), 2u);
+
+    journal.releaseAll();
+    ASSERT_TRUE(journal.waitUntil([](const Journal &j) { return j.events.size() == 5; }));
+    destroyer.join();
+    EXPECT_EQ(journal.events.back(), "destroyed");
+    std::vector<int> ran = journal.startOrder;
+    std::sort(ran.begin(), ran.end());
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+    EXPECT_EQ(journal.deletedCount(), 5u);
+}
+
+TEST_F(ThreadPoolTest, AStoppingPoolRefusesAndDeletesNewTasks)
+{
+    pool = std::make_unique<ThreadPool>(1, 100);
+    ThreadPool *stopping = pool.get();
+    add(task(1, 100));
+    ASSERT_TRUE(waitStarted(1));
+    std::thread destroyer([this] { pool.reset(); });
+    ASSERT_TRUE(journal.waitUntil([](const Journal &j) { return j.stopRequests == 1; }));
+
+    // The producer of a run may still hand in tasks while the view destroys the pool.
+    EXPECT_EQ(stopping->addTask(task(2, 101, Gate::Open)), -2);
+    EXPECT_EQ(journal.deletions[2], 1);
+    journal.release(1);
+    destroyer.join();
+    EXPECT_EQ(journal.runs.count(2), 0u);
+}
+
+TEST_F(ThreadPoolTest, AWorkerDescribesItsCurrentTaskWithItsThreadValues)
+{
+    pool = std::make_unique<ThreadPool>(1, 10);
+    std::unique_ptr<IInfo> record;
+    QByteArray workerStatus;
+    QByteArray threadName;
+    auto *probe = new ProbeTask(journal, 7, Gate::Open, [&](ProbeTask &) {
+        RootThread *found =
+            DefaultThreadContainer::instance().findThread(veneer::platform::currentThreadId());
+        auto *thread = dynamic_cast<DefaultThread *>(found);
+        if (!thread)
+            return;
+        threadName = thread->name();
+        thread->setMark();
+        IMonitor *worker = thread->target();
+        workerStatus = worker->statusText();
+        record.reset(worker->describe());
+    });
+    add(probe);
+    ASSERT_TRUE(waitDeleted(1));
+
+    EXPECT_EQ(threadName, QByteArray("ThreadPool::Worker"));
+    EXPECT_EQ(workerStatus, QByteArray("probe 7"));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->getName(), QByteArray("probe"));
+    EXPECT_EQ(record->getNumber(), 7);
+    EXPECT_EQ(static_cast<quint32>(record->getThreadId()), journal.threadOf[7]);
+    EXPECT_FALSE(record->isThreadPaused());
+    EXPECT_TRUE(record->isThreadMarked());
+}
+
+TEST_F(ThreadPoolTest, AWorkerWithoutTaskDescribesNothing)
+{
+    pool = std::make_unique<ThreadPool>(1, 10);
+    ThreadPool::Worker idle(nullptr, pool.get(), nullptr);
+    EXPECT_EQ(idle.describe(), nullptr);
+    EXPECT_EQ(idle.statusText(), QByteArray("0"));
+    EXPECT_EQ(idle.name(), QByteArray("ThreadPool::Worker"));
+    EXPECT_FALSE(idle.isAutoDelete());
+    idle.setTag(4);
+    EXPECT_EQ(idle.tag(), 0);
+    EXPECT_FALSE(idle.isStopRequested());
+    idle.requestStop();
+    EXPECT_TRUE(idle.isStopRequested());
+
+    ProbeTask first(journal, 1);
+    ThreadPool::Worker waitingToStart(&first, pool.get(), nullptr);
+    EXPECT_EQ(waitingToStart.statusText(), QByteArray("probe 1"));
+}
+
+TEST_F(ThreadPoolTest, TaskOfAWorkerThatCannotStartGoesBackToTheQueue)
+{
+    pool = std::make_unique<ThreadPool>(2, 10);
+    veneer::platform::failNextThreadCreations(1);
+    add(task(1, 100, Gate::Open));
+    EXPECT_EQ(pool->liveWorkerCount(), 0);
+    EXPECT_EQ(journal.deletedCount(), 0u);
+
+    add(task(2, 101, Gate::Open));
+    ASSERT_TRUE(waitDeleted(2));
+    EXPECT_EQ(journal.runs[1], 1);
+    EXPECT_EQ(journal.runs[2], 1);
+    ASSERT_TRUE(waitNoWorker());
+}
+
+TEST_F(ThreadPoolTest, WorkersLeaveWhenTheQueueIsEmptyAndNewTasksGetNewWorkers)
+{
+    pool = std::make_unique<ThreadPool>(2, 10);
+    add(task(1, 100, Gate::Open));
+    ASSERT_TRUE(waitDeleted(1));
+    ASSERT_TRUE(waitNoWorker());
+    add(task(2, 101, Gate::Open));
+    ASSERT_TRUE(waitDeleted(2));
+    EXPECT_NE(journal.threadOf[1], 0u);
+    EXPECT_EQ(journal.runs[2], 1);
+    ASSERT_TRUE(waitNoWorker());
+}
+
+} // namespace
