@@ -1,0 +1,1027 @@
+#include "veneerkit/skin/ColorDialogEx.h"
+
+#include "veneerkit/skin/ControlPaint.h"
+#include "veneerkit/skin/MessageBox.h"
+#include "veneerkit/skin/SkinInit.h"
+#include "veneerkit/skin/SkinTheme.h"
+#include "veneerkit/skin/StringTable.h"
+#include "veneerkit/skin/TextExtent.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+
+using namespace SkinTheme;
+
+VENEERKIT_API int g_bSysMenu = 0;
+
+namespace {
+
+constexpr quint32 SC_CLOSE = 0xF060;
+constexpr quint32 kSysCommandMask = 0xFFF0;
+constexpr quint32 kCaptionButtonStyles = WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+
+// Caption button: which pressedButton value it has, and its bitmaps by state.
+int buttonNumber(int hit)
+{
+    switch (hit) {
+    case HTCLOSE: return 3;
+    case HTMAXBUTTON: return 2;
+    case HTMINBUTTON: return 1;
+    default: return 0;
+    }
+}
+
+quint32 buttonImage(const quint32 (&ids)[3], int state)
+{
+    return state >= 0 && state <= 2 ? ids[state] : 0;
+}
+
+Qt::Edges resizeEdges(int hit)
+{
+    switch (hit) {
+    case HTLEFT: return Qt::LeftEdge;
+    case HTRIGHT: return Qt::RightEdge;
+    case HTTOP: return Qt::TopEdge;
+    case HTBOTTOM: return Qt::BottomEdge;
+    case HTTOPLEFT: return Qt::TopEdge | Qt::LeftEdge;
+    case HTTOPRIGHT: return Qt::TopEdge | Qt::RightEdge;
+    case HTBOTTOMLEFT: return Qt::BottomEdge | Qt::LeftEdge;
+    case HTBOTTOMRIGHT: return Qt::BottomEdge | Qt::RightEdge;
+    default: return {};
+    }
+}
+
+Qt::CursorShape resizeCursor(Qt::Edges edges)
+{
+    const bool horizontal = edges & (Qt::LeftEdge | Qt::RightEdge);
+    const bool vertical = edges & (Qt::TopEdge | Qt::BottomEdge);
+    if (horizontal && vertical) {
+        const bool falling = bool(edges & Qt::TopEdge) == bool(edges & Qt::LeftEdge);
+        return falling ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor;
+    }
+    return horizontal ? Qt::SizeHorCursor : Qt::SizeVerCursor;
+}
+
+QRect resizedGeometry(const QRect &start, Qt::Edges edges, const QPoint &delta, const QSize &minimum)
+{
+    QRect r = start;
+    if (edges & Qt::LeftEdge)
+        r.setLeft(qMin(start.left() + delta.x(), start.right() - minimum.width() + 1));
+    if (edges & Qt::RightEdge)
+        r.setRight(qMax(start.right() + delta.x(), start.left() + minimum.width() - 1));
+    if (edges & Qt::TopEdge)
+        r.setTop(qMin(start.top() + delta.y(), start.bottom() - minimum.height() + 1));
+    if (edges & Qt::BottomEdge)
+        r.setBottom(qMax(start.bottom() + delta.y(), start.top() + minimum.height() - 1));
+    return r;
+}
+
+} // namespace
+
+// The client rectangle: controls live here, and it paints the dialog's background.
+class CColorDialogEx::ClientWidget : public QWidget
+{
+public:
+    explicit ClientWidget(CColorDialogEx *dialog) : QWidget(dialog), owner(dialog)
+    {
+        setObjectName(QStringLiteral("vkClientArea"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter dc(this);
+        owner->OnPaint(&dc);
+    }
+
+private:
+    CColorDialogEx *owner;
+};
+
+CColorDialogEx::CColorDialogEx(quint32 id, QWidget *parent) : QDialog(parent), templateId(id)
+{
+    construct();
+}
+
+CColorDialogEx::CColorDialogEx(const QString &name, QWidget *parent) : QDialog(parent), templateName(name)
+{
+    construct();
+}
+
+CColorDialogEx::~CColorDialogEx() = default;
+
+void CColorDialogEx::construct()
+{
+    borderFrameColor = kBorderFrameColor;
+    borderColor = kBorderColor;
+    backgroundColor = kBackgroundColor;
+    titleSelColor = kTitleSelColor;
+    titleColor = kTitleColor;
+    editCtrlColor = kEditCtrlColor;
+    backgroundBrush = QBrush(QColor(backgroundColor));
+    editCtrlBrush = QBrush(QColor(editCtrlColor));
+    titleFont = QFont(QStringLiteral("Sans Serif"));
+    titleFont.setStyleHint(QFont::SansSerif);
+    titleFont.setPixelSize(kTitleFontPixels);
+    titleFont.setBold(true);
+    savedStyle = kStyleUnknown;
+    liveStyle = kDialogStyle;
+
+    setFont(DialogFont());
+    setMouseTracking(true);
+    client = new ClientWidget(this);
+    applyWindowFlags();
+    applyControlColors();
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) { OnActivateApp(state == Qt::ApplicationActive); });
+    connect(&menu, &CNormMenu::commandTriggered, this, &CColorDialogEx::OnMenuCommand);
+}
+
+QFont CColorDialogEx::DialogFont()
+{
+    QFont dialogFont(QStringLiteral("Noto Sans CJK SC"));
+    dialogFont.setStyleHint(QFont::SansSerif);
+    dialogFont.setPixelSize(kDialogFontPixels);
+    return dialogFont;
+}
+
+// ---- Style and metrics ----
+
+void CColorDialogEx::SetWindowStyle(quint32 style)
+{
+    liveStyle = style;
+    applyWindowFlags();
+    layoutClient();
+}
+
+void CColorDialogEx::ModifyStyle(quint32 remove, quint32 add)
+{
+    SetWindowStyle((liveStyle & ~remove) | add);
+}
+
+void CColorDialogEx::applyWindowFlags()
+{
+    if (liveStyle & WS_CHILD) {
+        setWindowFlags(Qt::Widget);
+        return;
+    }
+    Qt::WindowFlags flags = (liveStyle & WS_MINIMIZEBOX) ? Qt::Window : Qt::Dialog;
+    flags |= Qt::FramelessWindowHint | Qt::WindowSystemMenuHint;
+    if (liveStyle & WS_MINIMIZEBOX)
+        flags |= Qt::WindowMinimizeButtonHint;
+    if (liveStyle & WS_MAXIMIZEBOX)
+        flags |= Qt::WindowMaximizeButtonHint;
+    setWindowFlags(flags);
+}
+
+quint32 CColorDialogEx::FrameStyle() const
+{
+    return savedStyle == kStyleUnknown ? liveStyle : savedStyle;
+}
+
+bool CColorDialogEx::HasCaption() const
+{
+    return (FrameStyle() & WS_CAPTION) == WS_CAPTION;
+}
+
+bool CColorDialogEx::HasFrame() const
+{
+    return FrameStyle() & (WS_BORDER | WS_DLGFRAME);
+}
+
+int CColorDialogEx::FrameWidth() const
+{
+    const quint32 style = FrameStyle();
+    if (style & WS_THICKFRAME)
+        return SM_CXFRAME;
+    if (style & WS_DLGFRAME)
+        return SM_CXDLGFRAME;
+    return (style & kStyleBitZero) ? 0 : 1;
+}
+
+int CColorDialogEx::FrameHeight() const
+{
+    const quint32 style = FrameStyle();
+    if (style & WS_THICKFRAME)
+        return SM_CYFRAME;
+    if (style & WS_DLGFRAME)
+        return SM_CXDLGFRAME;
+    return (style & kStyleBitZero) ? 0 : 1;
+}
+
+QRect CColorDialogEx::GetClientRect() const
+{
+    if (!HasFrame())
+        return rect();
+    const int fx = FrameWidth(), fy = FrameHeight();
+    int top = fy;
+    if (HasCaption())
+        top = fy + SM_CYSIZE + 1;
+    if (HasMenu())
+        top += SM_CYMENU;
+    return QRect(QPoint(fx, top), QPoint(width() - fx - 1, height() - fy - 1));
+}
+
+QRect CColorDialogEx::MapDialogRect(const QRect &dialogUnits) const
+{
+    const QFontMetrics metrics(font());
+    const int cw = metrics.averageCharWidth(), ch = metrics.height();
+    const int left = dialogUnits.x() * cw / 4, right = (dialogUnits.x() + dialogUnits.width()) * cw / 4;
+    const int top = dialogUnits.y() * ch / 8, bottom = (dialogUnits.y() + dialogUnits.height()) * ch / 8;
+    return QRect(left, top, right - left, bottom - top);
+}
+
+void CColorDialogEx::layoutClient()
+{
+    if (client)
+        client->setGeometry(GetClientRect());
+}
+
+// ---- Running ----
+
+void CColorDialogEx::InitDialog()
+{
+    if (initialised)
+        return;
+    initialised = true;
+    OnInitDialog();
+    layoutClient();
+    OnNcPaint();
+}
+
+bool CColorDialogEx::UpdateData(bool saveAndValidate)
+{
+    DoDataExchange(saveAndValidate);
+    return true;
+}
+
+void CColorDialogEx::DoDataExchange(bool) {}
+
+bool CColorDialogEx::OnInitDialog()
+{
+    UpdateData(false);
+    if (HasMenu()) {
+        menu.SetFont(font());
+        menu.ChangeMenuItem(&menu);
+        menu.SetColor(backgroundColor, kMenuHighlightColor);
+    }
+    savedStyle = liveStyle;
+    return true;
+}
+
+int CColorDialogEx::DoModal()
+{
+    InitDialog();
+    return exec();
+}
+
+void CColorDialogEx::EndDialog(int result)
+{
+    done(result);
+}
+
+void CColorDialogEx::accept()
+{
+    EndDialog(IDOK);
+}
+
+void CColorDialogEx::reject()
+{
+    EndDialog(IDCANCEL);
+}
+
+void CColorDialogEx::OnSysClose()
+{
+    EndDialog(IDCANCEL);
+}
+
+void CColorDialogEx::OnSysCommand(quint32 command)
+{
+    if ((command & kSysCommandMask) == SC_CLOSE)
+        OnSysClose();
+}
+
+void CColorDialogEx::OnMenuCommand(quint32 id)
+{
+    emit menuCommand(id);
+}
+
+void CColorDialogEx::showEvent(QShowEvent *event)
+{
+    InitDialog();
+    QDialog::showEvent(event);
+}
+
+void CColorDialogEx::closeEvent(QCloseEvent *event)
+{
+    // Closing from outside (the window manager, close()) is the system command "close".
+    event->ignore();
+    OnSysCommand(SC_CLOSE);
+}
+
+void CColorDialogEx::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::WindowStateChange) {
+        layoutClient();
+        OnNcPaint();
+    }
+    QDialog::changeEvent(event);
+}
+
+void CColorDialogEx::resizeEvent(QResizeEvent *event)
+{
+    layoutClient();
+    QDialog::resizeEvent(event);
+}
+
+// ---- Colours ----
+
+void CColorDialogEx::SetBorderFrameColor(QRgb color) { borderFrameColor = color; }
+void CColorDialogEx::SetBorderColor(QRgb color) { borderColor = color; }
+void CColorDialogEx::SetTitleSelColor(QRgb color) { titleSelColor = color; }
+void CColorDialogEx::SetTitleColor(QRgb color) { titleColor = color; }
+
+void CColorDialogEx::SetBackgroundColor(QRgb color)
+{
+    backgroundColor = color;
+    backgroundBrush = QBrush(QColor(color));
+    if (HasMenu()) {
+        applyMenuColors();
+        menuBarWidth = 0;
+        menuBarBitmap = QPixmap();
+    }
+    applyControlColors();
+}
+
+void CColorDialogEx::SetEditCtrlColor(QRgb color)
+{
+    editCtrlColor = color;
+    editCtrlBrush = QBrush(QColor(color));
+    applyControlColors();
+}
+
+void CColorDialogEx::SetColors(QRgb frame, QRgb border, QRgb background, QRgb titleSel, QRgb title, QRgb editCtrl)
+{
+    borderFrameColor = frame;
+    borderColor = border;
+    backgroundColor = background;
+    titleSelColor = titleSel;
+    titleColor = title;
+    editCtrlColor = editCtrl;
+    backgroundBrush = QBrush(QColor(background));
+    editCtrlBrush = QBrush(QColor(editCtrl));
+    if (HasMenu())
+        applyMenuColors();
+    applyControlColors();
+}
+
+void CColorDialogEx::applyMenuColors()
+{
+    menu.SetColor(backgroundColor, kMenuHighlightColor);
+}
+
+QBrush CColorDialogEx::OnCtlColor(QWidget *, int ctlColor)
+{
+    switch (ctlColor) {
+    case CTLCOLOR_EDIT:
+    case CTLCOLOR_LISTBOX:
+        return editCtrlBrush;
+    case CTLCOLOR_MSGBOX:
+    case CTLCOLOR_BTN:
+    case CTLCOLOR_DLG:
+    case CTLCOLOR_SCROLLBAR:
+    case CTLCOLOR_STATIC:
+        return backgroundBrush;
+    default:
+        return QBrush();
+    }
+}
+
+void CColorDialogEx::applyControlColors()
+{
+    // Controls inherit the client's palette: edits and lists draw on Base, the rest on Window.
+    QPalette colors = client->palette();
+    colors.setBrush(QPalette::Window, OnCtlColor(client, CTLCOLOR_DLG));
+    colors.setBrush(QPalette::Base, OnCtlColor(client, CTLCOLOR_EDIT));
+    client->setPalette(colors);
+    client->update();
+}
+
+void CColorDialogEx::SetWindowTextW(const QString &text)
+{
+    setWindowTitle(text);
+    OnNcPaint();
+}
+
+bool CColorDialogEx::HasMenu() const
+{
+    return !menu.actions().isEmpty();
+}
+
+// ---- Painting ----
+
+void CColorDialogEx::paintEvent(QPaintEvent *event)
+{
+    if (!HasFrame()) {
+        QDialog::paintEvent(event);
+        return;
+    }
+    QPainter dc(this);
+    if (HasMenu()) {
+        DrawMenu(&dc, &menu, backgroundColor);
+        drawMenuBarEntries(&dc);
+    }
+    DrawBorder(&dc, borderColor);
+    DrawTitle(&dc, titleColor, titleSelColor);
+    if (HasCaption() && (closeState || maxState || minState))
+        DrawSysButton(&dc, closeState, maxState, minState);
+}
+
+void CColorDialogEx::OnNcPaint()
+{
+    if (!HasFrame())
+        return;
+    update(QRegion(rect()) - QRegion(GetClientRect()));
+}
+
+bool CColorDialogEx::OnNcActivate(bool)
+{
+    OnNcPaint();
+    return true;
+}
+
+void CColorDialogEx::OnInitMenu(CNormMenu *)
+{
+    OnNcPaint();
+}
+
+void CColorDialogEx::OnActivateApp(bool active)
+{
+    if (int(active) == appActive)
+        return;
+    appActive = int(active);
+    dropCaptionCache();
+    OnNcPaint();
+}
+
+void CColorDialogEx::dropCaptionCache()
+{
+    captionWidth = 0;
+    captionBitmap = QPixmap();
+}
+
+void CColorDialogEx::DrawImage(QPainter *dc, quint32 bitmapId, int x, int y)
+{
+    const QPixmap image = LoadSkinImage(bitmapId);
+    if (!image.isNull())
+        dc->drawPixmap(x, y, image);
+}
+
+void CColorDialogEx::DrawSysButton(QPainter *dc, int close, int max, int min)
+{
+    static const quint32 closeIds[3] = {kImageCloseNormal, kImageCloseHover, kImageClosePressed};
+    static const quint32 maxIds[3] = {kImageMaxNormal, kImageMaxHover, kImageMaxPressed};
+    static const quint32 restoreIds[3] = {kImageRestoreNormal, kImageRestoreHover, kImageRestorePressed};
+    static const quint32 minIds[3] = {kImageMinNormal, kImageMinHover, kImageMinPressed};
+    const quint32 style = FrameStyle();
+    int x = width() - kCloseDrawOffset;
+    auto draw = [&](const quint32 (&ids)[3], int state) {
+        if (const quint32 id = buttonImage(ids, state))
+            DrawImage(dc, id, x, 0);
+    };
+    if (style & kCaptionButtonStyles) {
+        draw(closeIds, close);
+        x = width() - kSmallDrawOffset;
+    }
+    if (style & WS_MAXIMIZEBOX) {
+        draw(isMaximized() ? restoreIds : maxIds, max);
+        x -= kSmallButtonWidth;
+    }
+    if (style & WS_MINIMIZEBOX)
+        draw(minIds, min);
+}
+
+void CColorDialogEx::DrawBorder(QPainter *dc, QRgb fill)
+{
+    const int w = width(), h = height(), fx = FrameWidth(), fy = FrameHeight();
+    const QColor fillColor(fill);
+    const int sideTop = HasCaption() ? fy + SM_CYSIZE : 0;
+    dc->fillRect(QRect(0, sideTop, fx, h), fillColor);
+    dc->fillRect(QRect(1, h - fy - 1, w, fy + 1), fillColor);
+    dc->fillRect(QRect(w - fx, sideTop, fx, h), fillColor);
+    dc->save();
+    dc->setPen(QColor(borderFrameColor));
+    dc->setBrush(Qt::NoBrush);
+    dc->drawRect(0, 0, w - 1, h - 1);
+    dc->restore();
+}
+
+QRect CColorDialogEx::captionRect() const
+{
+    return QRect(QPoint(1, 1), QPoint(width() - 2, SM_CYSIZE + FrameHeight()));
+}
+
+QPixmap CColorDialogEx::GetIcon() const
+{
+    const QIcon icon = windowIcon();
+    return icon.isNull() ? QPixmap() : icon.pixmap(kCaptionIconSize, kCaptionIconSize);
+}
+
+void CColorDialogEx::DrawTitle(QPainter *dc, QRgb inactiveFill, QRgb activeFill)
+{
+    if (!HasCaption())
+        return;
+    const QRect caption = captionRect();
+    const QString text = windowTitle();
+    const bool cacheValid = captionWidth == caption.width() && captionHeight == caption.height()
+                            && captionText == text && !captionBitmap.isNull();
+    if (!cacheValid && !caption.isEmpty()) {
+        // A pixmap of a non-empty size can always be made, so there is no direct-drawing path.
+        captionBitmap = QPixmap(caption.size());
+        captionText = text;
+        captionWidth = caption.width();
+        captionHeight = caption.height();
+        QPainter cache(&captionBitmap);
+        renderCaption(&cache, caption.size(), text, GetIcon(), appActive ? activeFill : inactiveFill);
+    }
+    if (!captionBitmap.isNull())
+        dc->drawPixmap(caption.topLeft(), captionBitmap);
+    DrawSysButton(dc, 0, 0, 0);
+}
+
+void CColorDialogEx::renderCaption(QPainter *dc, const QSize &size, const QString &text, const QPixmap &icon,
+                                   QRgb fill)
+{
+    const int top = (size.height() - kCaptionTextLift) / 2;
+    dc->fillRect(QRect(QPoint(0, 0), size), QColor(fill));
+    if (!icon.isNull())
+        dc->drawPixmap(QRect(kCaptionIconLeft, top, kCaptionIconSize, kCaptionIconSize), icon);
+    const int textX = icon.isNull() ? kCaptionTextLeft : kCaptionTextLeftWithIcon;
+    dc->setFont(titleFont);
+    dc->setPen(QColor(kCaptionTextColor));
+    dc->drawText(QRect(textX, top, size.width() - textX, size.height() - top), Qt::AlignLeft | Qt::AlignTop,
+                 text);
+    // The two top corners are cut with triangles of the outline colour; the right one is placed by
+    // the window's width, so it sits one pixel further right than the mirror of the left one.
+    const int w = width(), c = kCaptionCorner;
+    dc->setPen(QColor(borderFrameColor));
+    dc->setBrush(QColor(borderFrameColor));
+    const QPoint left[3] = {QPoint(0, 0), QPoint(0, c), QPoint(c, 0)};
+    const QPoint right[3] = {QPoint(w - 1, 0), QPoint(w - 1, c), QPoint(w - 1 - c, 0)};
+    dc->drawPolygon(left, 3);
+    dc->drawPolygon(right, 3);
+}
+
+QSize CColorDialogEx::GetTextExtent(const QString &text) const
+{
+    return MeasureTextLines(QFontMetrics(font()), text, kTextLineExtra);
+}
+
+void CColorDialogEx::EraseBkgnd(QPainter *dc, int left, int top, int right, int bottom)
+{
+    EraseBkgnd(dc, QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
+}
+
+void CColorDialogEx::EraseBkgnd(QPainter *dc, const QRect &area)
+{
+    dc->fillRect(area, backgroundBrush);
+}
+
+void CColorDialogEx::OnPaint(QPainter *dc)
+{
+    EraseBkgnd(dc, client->rect());
+}
+
+// ---- Menu bar ----
+
+QRect CColorDialogEx::MenuBarRect() const
+{
+    const int fx = FrameWidth(), fy = FrameHeight();
+    const int top = SM_CYSIZE + fy + 1;
+    return QRect(fx, top, width() - fy - fx, SM_CYMENU);
+}
+
+QList<QAction *> CColorDialogEx::barActions() const
+{
+    QList<QAction *> entries;
+    for (QAction *action : menu.actions()) {
+        if (!action->text().left(kMaxMenuText).isEmpty())
+            entries.append(action);
+    }
+    return entries;
+}
+
+int CColorDialogEx::barTextWidth(const QString &text) const
+{
+    return QFontMetrics(font()).horizontalAdvance(text.left(kMaxMenuText));
+}
+
+QList<QRect> CColorDialogEx::MenuBarEntryRects() const
+{
+    QList<QRect> rects;
+    const QRect bar = MenuBarRect();
+    const int p = kMenuItemSpacing;
+    int x = p;
+    for (QAction *action : barActions()) {
+        const int w = barTextWidth(action->text());
+        rects.append(QRect(bar.left() + x - p, bar.top(), w + 2 * p, bar.height()));
+        x += 2 * p + w;
+    }
+    return rects;
+}
+
+void CColorDialogEx::DrawMenu(QPainter *dc, CNormMenu *barMenu, QRgb background)
+{
+    const QRect bar = MenuBarRect();
+    if (bar.isEmpty())
+        return;
+    if (menuBarWidth != bar.width() || menuBarHeight != bar.height() || menuBarBitmap.isNull()) {
+        menuBarBitmap = QPixmap(bar.size());
+        menuBarWidth = bar.width();
+        menuBarHeight = bar.height();
+        QPainter cache(&menuBarBitmap);
+        renderMenuBar(&cache, bar.size(), barMenu, background);
+    }
+    dc->drawPixmap(bar.topLeft(), menuBarBitmap);
+}
+
+void CColorDialogEx::renderMenuBar(QPainter *dc, const QSize &size, CNormMenu *barMenu, QRgb background)
+{
+    const int p = kMenuItemSpacing, y = kMenuBarTextTop;
+    dc->fillRect(QRect(QPoint(0, 0), size), QColor(background));
+    dc->fillRect(QRect(0, size.height() - 1, size.width(), 1), QColor(kMenuBarBottomLine));
+    dc->setFont(font());
+    dc->setPen(QColor(kMenuText));
+    int x = p;
+    for (QAction *action : barMenu->actions()) {
+        const QString text = action->text().left(kMaxMenuText);
+        if (text.isEmpty())
+            continue;
+        const int w = barTextWidth(text);
+        dc->drawText(QRect(x, y, w, size.height() - 2 * y),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, text);
+        x += 2 * p + w;
+    }
+}
+
+void CColorDialogEx::drawMenuBarEntries(QPainter *dc)
+{
+    const QList<QAction *> entries = barActions();
+    const QList<QRect> rects = MenuBarEntryRects();
+    for (int i = 0; i < entries.size(); ++i) {
+        if (i != selectedEntry && i != hotEntry)
+            continue;
+        vkdraw::DRAWITEMSTRUCT dis;
+        dis.dc = dc;
+        dis.rcItem = rects[i];
+        dis.itemID = int(CNormMenu::ItemId(entries[i]));
+        dis.itemData = CNormMenu::ItemData(entries[i]);
+        dis.itemState = i == selectedEntry ? vkdraw::ODS_SELECTED : vkdraw::ODS_HOTLIGHT;
+        if (dis.itemData)
+            OnDrawItem(0, &dis);
+    }
+}
+
+void CColorDialogEx::OnMeasureItem(int controlId, vkmenu::MEASUREITEMSTRUCT *mis)
+{
+    if (controlId == 0)
+        menu.MeasureItem(mis, nullptr);
+}
+
+void CColorDialogEx::OnDrawItem(int controlId, vkdraw::DRAWITEMSTRUCT *dis)
+{
+    if (controlId == 0)
+        menu.DrawItem(dis, dis->dc);
+}
+
+int CColorDialogEx::menuEntryAt(const QPoint &windowPos) const
+{
+    const QList<QRect> rects = MenuBarEntryRects();
+    for (int i = 0; i < rects.size(); ++i) {
+        if (rects[i].contains(windowPos))
+            return i;
+    }
+    return -1;
+}
+
+bool CColorDialogEx::OpenMenuEntry(int index)
+{
+    const QList<QAction *> entries = barActions();
+    if (index < 0 || index >= entries.size())
+        return false;
+    QMenu *popup = entries[index]->menu();
+    if (!popup) {
+        entries[index]->trigger();
+        return false;
+    }
+    g_bSysMenu = 0;
+    selectedEntry = index;
+    OnInitMenu(&menu);
+    connect(popup, &QMenu::aboutToHide, this, [this] {
+        selectedEntry = -1;
+        hotEntry = -1;
+        OnNcPaint();
+    }, Qt::SingleShotConnection);
+    const QRect entry = MenuBarEntryRects().at(index);
+    popup->popup(mapToGlobal(QPoint(entry.left(), entry.bottom() + 1)));
+    return true;
+}
+
+// ---- Hit testing ----
+
+QRect CColorDialogEx::screenRect() const
+{
+    return QRect(mapToGlobal(QPoint(0, 0)), size());
+}
+
+int CColorDialogEx::HitTest(int defaultHit, int x, int y) const
+{
+    const QRect window = screenRect();
+    const int top = window.top(), right = window.left() + window.width();
+    if (y < top || y > top + FrameHeight() + SM_CYSIZE - 1)
+        return defaultHit;
+    if (y > top + kButtonRowBottom)
+        return HTCAPTION;
+    const quint32 style = FrameStyle();
+    int e = right - kCloseHitLeft;
+    if (style & kCaptionButtonStyles) {
+        if (e < x && x < right - kCloseHitRight)
+            return HTCLOSE;
+        e = right - kSmallHitLeft;
+    }
+    if (style & WS_MAXIMIZEBOX) {
+        if (e < x && x < e + kSmallButtonWidth)
+            return HTMAXBUTTON;
+        e -= kSmallButtonWidth;
+    }
+    if ((style & WS_MINIMIZEBOX) && e < x && x < e + kSmallButtonWidth)
+        return HTMINBUTTON;
+    if (defaultHit == HTCLOSE || defaultHit == HTMAXBUTTON || defaultHit == HTMINBUTTON)
+        return HTCAPTION;
+    return defaultHit;
+}
+
+int CColorDialogEx::SystemHitTest(const QPoint &p) const
+{
+    if (!rect().contains(p))
+        return HTNOWHERE;
+    const int w = width(), h = height(), fx = FrameWidth(), fy = FrameHeight();
+    const bool left = p.x() < fx, right = p.x() >= w - fx, top = p.y() < fy, bottom = p.y() >= h - fy;
+    if (left || right || top || bottom) {
+        if (!(FrameStyle() & WS_THICKFRAME))
+            return HTBORDER;
+        const int grip = kResizeCornerGrip;
+        const bool nearLeft = p.x() < grip, nearRight = p.x() >= w - grip;
+        const bool nearTop = p.y() < grip, nearBottom = p.y() >= h - grip;
+        if ((top && nearLeft) || (left && nearTop))
+            return HTTOPLEFT;
+        if ((top && nearRight) || (right && nearTop))
+            return HTTOPRIGHT;
+        if ((bottom && nearLeft) || (left && nearBottom))
+            return HTBOTTOMLEFT;
+        if ((bottom && nearRight) || (right && nearBottom))
+            return HTBOTTOMRIGHT;
+        return left ? HTLEFT : right ? HTRIGHT : top ? HTTOP : HTBOTTOM;
+    }
+    if (HasCaption() && p.y() <= fy + SM_CYSIZE) {
+        const bool iconBox = (FrameStyle() & WS_SYSMENU) && !GetIcon().isNull() && p.x() < fx + SM_CYSIZE;
+        return iconBox ? HTSYSMENU : HTCAPTION;
+    }
+    if (HasMenu() && p.y() < GetClientRect().top())
+        return HTMENU;
+    return HTCLIENT;
+}
+
+int CColorDialogEx::hitAt(const QPoint &windowPos) const
+{
+    const int systemHit = SystemHitTest(windowPos);
+    if (!HasCaption())
+        return systemHit;
+    const QPoint global = mapToGlobal(windowPos);
+    return HitTest(systemHit, global.x(), global.y());
+}
+
+// ---- Mouse ----
+
+void CColorDialogEx::setButtonStates(int close, int max, int min)
+{
+    if (close == closeState && max == maxState && min == minState)
+        return;
+    closeState = close;
+    maxState = max;
+    minState = min;
+    update(QRect(0, 0, width(), kCaptionButtonHeight));
+}
+
+void CColorDialogEx::trackButtonHover(int hit)
+{
+    const int number = buttonNumber(hit);
+    if (number == 0) {
+        setButtonStates(0, 0, 0);
+        return;
+    }
+    int state;
+    if (pressedButton == 0)
+        state = 1;
+    else if (pressedButton == number)
+        state = 2;
+    else
+        return;
+    setButtonStates(number == 3 ? state : closeState, number == 2 ? state : maxState,
+                    number == 1 ? state : minState);
+}
+
+void CColorDialogEx::pressCaptionButton(int hit)
+{
+    pressedButton = buttonNumber(hit);
+    if (pressedButton)
+        setButtonStates(hit == HTCLOSE ? 2 : closeState, hit == HTMAXBUTTON ? 2 : maxState,
+                        hit == HTMINBUTTON ? 2 : minState);
+}
+
+void CColorDialogEx::releaseCaptionButton(int hit)
+{
+    const int pressed = pressedButton;
+    pressedButton = 0;
+    if (hit == HTCLOSE && pressed == 3)
+        OnSysClose();
+    else if (hit == HTMAXBUTTON && pressed == 2)
+        toggleMaximised();
+    else if (hit == HTMINBUTTON && pressed == 1)
+        showMinimized();
+    trackButtonHover(hit);
+}
+
+void CColorDialogEx::toggleMaximised()
+{
+    if (isMaximized())
+        showNormal();
+    else
+        showMaximized();
+}
+
+void CColorDialogEx::mousePressEvent(QMouseEvent *event)
+{
+    if (!HasFrame()) {
+        QDialog::mousePressEvent(event);
+        return;
+    }
+    const QPoint pos = event->position().toPoint();
+    const int hit = hitAt(pos);
+    if (event->button() == Qt::RightButton) {
+        if (hit == HTCAPTION || hit == HTSYSMENU)
+            showSystemMenu(event->globalPosition().toPoint());
+        return;
+    }
+    if (event->button() != Qt::LeftButton)
+        return;
+    pressCaptionButton(hit);
+    if (hit == HTSYSMENU)
+        showSystemMenu(mapToGlobal(QPoint(FrameWidth(), FrameHeight() + SM_CYSIZE + 1)));
+    else if (hit == HTMENU)
+        OpenMenuEntry(menuEntryAt(pos));
+    else if (hit == HTCAPTION || resizeEdges(hit))
+        beginDrag(event, hit);
+}
+
+void CColorDialogEx::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!HasFrame()) {
+        QDialog::mouseReleaseEvent(event);
+        return;
+    }
+    if (event->button() != Qt::LeftButton)
+        return;
+    dragHit = 0;
+    dragging = false;
+    const QPoint pos = event->position().toPoint();
+    if (pos.y() < GetClientRect().top())
+        releaseCaptionButton(hitAt(pos));
+    else
+        pressedButton = 0;
+}
+
+void CColorDialogEx::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!HasFrame()) {
+        QDialog::mouseMoveEvent(event);
+        return;
+    }
+    if (dragHit && (event->buttons() & Qt::LeftButton)) {
+        continueDrag(event);
+        return;
+    }
+    const QPoint pos = event->position().toPoint();
+    const int hit = hitAt(pos);
+    trackButtonHover(hit);
+    const int entry = hit == HTMENU ? menuEntryAt(pos) : -1;
+    if (entry != hotEntry) {
+        hotEntry = entry;
+        update(MenuBarRect());
+    }
+    const Qt::Edges edges = resizeEdges(hit);
+    if (edges)
+        setCursor(resizeCursor(edges));
+    else
+        unsetCursor();
+}
+
+void CColorDialogEx::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (!HasFrame() || event->button() != Qt::LeftButton) {
+        QDialog::mouseDoubleClickEvent(event);
+        return;
+    }
+    const int hit = hitAt(event->position().toPoint());
+    if (hit == HTCAPTION && (FrameStyle() & WS_MAXIMIZEBOX))
+        toggleMaximised();
+}
+
+void CColorDialogEx::leaveEvent(QEvent *event)
+{
+    setButtonStates(0, 0, 0);
+    if (hotEntry != -1) {
+        hotEntry = -1;
+        update(MenuBarRect());
+    }
+    QDialog::leaveEvent(event);
+}
+
+void CColorDialogEx::beginDrag(QMouseEvent *event, int hit)
+{
+    const bool resizing = resizeEdges(hit) != Qt::Edges();
+    if ((resizing && !(FrameStyle() & WS_THICKFRAME)) || (!resizing && isMaximized()))
+        return;
+    dragHit = hit;
+    dragStartGlobal = event->globalPosition().toPoint();
+    dragStartGeometry = geometry();
+    dragging = false;
+}
+
+void CColorDialogEx::continueDrag(QMouseEvent *event)
+{
+    const QPoint delta = event->globalPosition().toPoint() - dragStartGlobal;
+    if (!dragging) {
+        if (delta.manhattanLength() < QApplication::startDragDistance())
+            return;
+        dragging = true;
+        // The platform moves or resizes the window itself where it can; elsewhere we follow the mouse.
+        const Qt::Edges edges = resizeEdges(dragHit);
+        QWindow *window = isWindow() ? windowHandle() : nullptr;
+        if (window && (edges ? window->startSystemResize(edges) : window->startSystemMove())) {
+            dragHit = 0;
+            return;
+        }
+    }
+    const Qt::Edges edges = resizeEdges(dragHit);
+    if (edges)
+        setGeometry(resizedGeometry(dragStartGeometry, edges, delta, minimumSizeHint().expandedTo(QSize(120, 60))));
+    else
+        move(dragStartGeometry.topLeft() + delta);
+}
+
+void CColorDialogEx::showSystemMenu(const QPoint &globalPos)
+{
+    // The system menu keeps the platform's look: it is marked so the drop-down skin passes it by.
+    const quint32 style = FrameStyle();
+    QMenu systemMenu(this);
+    CVeneerkitApp::MarkSystemMenu(&systemMenu);
+    QAction *restore = systemMenu.addAction(QStringLiteral("还原(&R)"));
+    QAction *minimise = systemMenu.addAction(QStringLiteral("最小化(&N)"));
+    QAction *maximise = systemMenu.addAction(QStringLiteral("最大化(&X)"));
+    systemMenu.addSeparator();
+    QAction *close = systemMenu.addAction(QStringLiteral("关闭(&C)\tAlt+F4"));
+    restore->setEnabled((style & WS_MAXIMIZEBOX) && isMaximized());
+    minimise->setEnabled(style & WS_MINIMIZEBOX);
+    maximise->setEnabled((style & WS_MAXIMIZEBOX) && !isMaximized());
+    g_bSysMenu = 1;
+    QAction *chosen = systemMenu.exec(globalPos);
+    g_bSysMenu = 0;
+    if (chosen == restore)
+        showNormal();
+    else if (chosen == minimise)
+        showMinimized();
+    else if (chosen == maximise)
+        showMaximized();
+    else if (chosen == close)
+        OnSysCommand(SC_CLOSE);
+}
+
+// ---- Message boxes ----
+
+int CColorDialogEx::MessageBoxW(const QString &text, quint32 captionId, quint32 type, DLG_LANGUAGE language)
+{
+    const QString caption = LoadResourceString(captionId);
+    CMessageBox box(text, &caption, type, nullptr, language);
+    return box.DoModal();
+}
+
+int CColorDialogEx::MessageBoxW(const QString &text, const QString &caption, quint32 type, DLG_LANGUAGE language)
+{
+    CMessageBox box(text, caption.isNull() ? nullptr : &caption, type, nullptr, language);
+    return box.DoModal();
+}

@@ -1,0 +1,36 @@
+#include "veneerkit/skin/GrayDialogEx.h"
+
+#include "veneerkit/skin/MessageBox.h"
+#include "veneerkit/skin/SkinTheme.h"
+#include "veneerkit/skin/StringTable.h"
+
+CGrayDialogEx::CGrayDialogEx(quint32 templateId, QWidget *parent) : CColorDialogEx(templateId, parent) {}
+
+CGrayDialogEx::CGrayDialogEx(const QString &templateName, QWidget *parent) : CColorDialogEx(templateName, parent) {}
+
+CGrayDialogEx::~CGrayDialogEx() = default;
+
+bool CGrayDialogEx::OnInitDialog()
+{
+    CColorDialogEx::OnInitDialog();
+    SetBackgroundColor(SkinTheme::kGrayBackgroundColor);
+    return true;
+}
+
+void CGrayDialogEx::DrawBorder(QPainter *dc, QRgb)
+{
+    CColorDialogEx::DrawBorder(dc, IsActive() ? SkinTheme::kGrayBorderActive : SkinTheme::kGrayBorderInactive);
+}
+
+int CGrayDialogEx::MessageBoxW(const QString &text, quint32 captionId, quint32 type, DLG_LANGUAGE language)
+{
+    const QString caption = LoadResourceString(captionId);
+    CGrayMessageBox box(text, &caption, type, nullptr, language);
+    return box.DoModal();
+}
+
+int CGrayDialogEx::MessageBoxW(const QString &text, const QString &caption, quint32 type, DLG_LANGUAGE language)
+{
+    CGrayMessageBox box(text, caption.isNull() ? nullptr : &caption, type, nullptr, language);
+    return box.DoModal();
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+// The skinned message boxes: CGrayMessageBox (grey variant, run by CGrayDialogEx::MessageBoxW) and
+// CMessageBox (colour variant, run by CColorDialogEx::MessageBoxW). The box is sized after its
+// text, shows an optional standard icon and the buttons of its button set, captioned in the chosen
+// language. Controls carry their ids as object names: "1000" the text, "1", "2", "6", "7" the
+// OK, Cancel, Yes and No buttons.
+#include "veneerkit/platform/VeneerkitExport.h"
+#include "veneerkit/skin/GrayDialogEx.h"
+
+#include <QList>
+#include <QRect>
+#include <QString>
+
+class CNormButton;
+class QLabel;
+
+// Where everything of a message box goes, for a text of the given extent (the dialog's
+// GetTextExtent) on a screen whose usable area has the given size.
+struct VENEERKIT_API MessageBoxLayout {
+    struct Button {
+        int id;
+        QRect rect;   // client coordinates
+    };
+    QRect window;     // screen coordinates
+    QRect text;       // client coordinates
+    QList<Button> buttons;
+
+    static MessageBoxLayout Compute(const QSize &textExtent, quint32 type, const QSize &fullScreen);
+};
+
+// The four captions (OK, Cancel, Yes, No) of a language; empty for the template's own.
+VENEERKIT_API QStringList MessageBoxCaptions(DLG_LANGUAGE language);
+
+// The content shared by both message boxes: the members, the template's controls and the work of
+// initialisation and painting, done on the box that owns it.
+class VENEERKIT_API MessageBoxBody
+{
+public:
+    MessageBoxBody(CColorDialogEx *box, const QString &text, const QString *caption, quint32 type,
+                   DLG_LANGUAGE language);
+
+    void ExchangeData(bool saveAndValidate);
+    void Initialise();
+    void PaintIcon(QPainter *dc) const;
+
+    CNormButton *Button(int id) const;
+    QLabel *TextLabel() const { return label; }
+    quint32 Type() const { return type; }
+
+private:
+    void buildTemplate();
+    void applyCaptions();
+    void placeButtons(const MessageBoxLayout &layout);
+
+    CColorDialogEx *box;
+    QString text;
+    const QString *caption;
+    quint32 type;
+    DLG_LANGUAGE language;
+    QLabel *label = nullptr;
+    CNormButton *okButton = nullptr;
+    CNormButton *cancelButton = nullptr;
+    CNormButton *yesButton = nullptr;
+    CNormButton *noButton = nullptr;
+};
+
+class VENEERKIT_API CGrayMessageBox : public CGrayDialogEx
+{
+    Q_OBJECT
+public:
+    // caption: not owned, may be null (the application's name is shown then).
+    CGrayMessageBox(const QString &text, const QString *caption, quint32 type, QWidget *parent = nullptr,
+                    DLG_LANGUAGE language = LANGUAGE_DEFAULT);
+    ~CGrayMessageBox() override;
+
+    void OnYes();
+    void OnNo();
+    const MessageBoxBody &Body() const { return body; }
+
+protected:
+    void DoDataExchange(bool saveAndValidate) override;
+    bool OnInitDialog() override;
+    void OnPaint(QPainter *dc) override;
+
+private:
+    MessageBoxBody body;
+};
+
+class VENEERKIT_API CMessageBox : public CColorDialogEx
+{
+    Q_OBJECT
+public:
+    CMessageBox(const QString &text, const QString *caption, quint32 type, QWidget *parent = nullptr,
+                DLG_LANGUAGE language = LANGUAGE_DEFAULT);
+    ~CMessageBox() override;
+
+    void OnYes();
+    void OnNo();
+    const MessageBoxBody &Body() const { return body; }
+
+protected:
+    void DoDataExchange(bool saveAndValidate) override;
+    bool OnInitDialog() override;
+    void OnPaint(QPainter *dc) override;
+
+private:
+    MessageBoxBody body;
+};

@@ -1,0 +1,222 @@
+#include "veneerkit/skin/NormMenu.h"
+
+#include "veneerkit/skin/DropDownSkin.h"
+#include "veneerkit/skin/SkinTheme.h"
+#include "veneerkit/skin/TextExtent.h"
+
+#include <QPainter>
+
+namespace {
+const char *const kIdProperty = "vkMenuId";
+const char *const kOwnerProperty = "vkNormMenu";
+const char *const kTextProperty = "vkItemText";
+} // namespace
+
+CNormMenu::CNormMenu(QWidget *parent) : QMenu(parent), nextAutoId(SkinTheme::kFirstAutoMenuId) {}
+
+CNormMenu::~CNormMenu() = default;
+
+QAction *CNormMenu::AppendMenu(quint32 id, const QString &text, QMenu *into)
+{
+    QAction *action = (into ? into : this)->addAction(text);
+    action->setProperty(kIdProperty, id);
+    return action;
+}
+
+QAction *CNormMenu::AppendSeparator(QMenu *into)
+{
+    return (into ? into : this)->addSeparator();
+}
+
+QMenu *CNormMenu::AppendPopup(const QString &text, QMenu *into)
+{
+    return (into ? into : this)->addMenu(text);
+}
+
+void CNormMenu::SetFont(const QFont &itemFont)
+{
+    font = itemFont;
+}
+
+QFont CNormMenu::GetFont() const
+{
+    return font.value_or(QMenu::font());
+}
+
+void CNormMenu::SetColor(QRgb bar, QRgb highlight)
+{
+    barColor = bar;
+    highlightColor = highlight;
+}
+
+quint32 CNormMenu::ItemId(const QAction *action)
+{
+    if (action->isSeparator())
+        return SkinTheme::kMenuIdSeparator;
+    if (action->menu())
+        return SkinTheme::kMenuIdPopup;
+    return action->property(kIdProperty).toUInt();
+}
+
+CNormMenu *CNormMenu::OwnerOf(const QAction *action)
+{
+    return qobject_cast<CNormMenu *>(action->property(kOwnerProperty).value<QObject *>());
+}
+
+quintptr CNormMenu::ItemData(const QAction *action)
+{
+    return action->property(kTextProperty).value<quintptr>();
+}
+
+bool CNormMenu::IsBarEntryId(quint32 id) const
+{
+    for (QAction *entry : actions()) {
+        if (ItemId(entry) == id)
+            return true;
+    }
+    return false;
+}
+
+void CNormMenu::ChangeMenuItem(QMenu *target)
+{
+    for (QAction *action : target->actions()) {
+        convertAction(action);
+        if (QMenu *submenu = action->menu())
+            ChangeMenuItem(submenu);
+    }
+}
+
+void CNormMenu::convertAction(QAction *action)
+{
+    if (OwnerOf(action) == this)
+        return;
+    if (!action->isSeparator() && !action->menu() && !action->property(kIdProperty).isValid())
+        action->setProperty(kIdProperty, nextAutoId++);
+    itemTexts.push_back(action->text().left(SkinTheme::kMaxMenuText));
+    action->setProperty(kTextProperty, QVariant::fromValue(quintptr(&itemTexts.back())));
+    action->setProperty(kOwnerProperty, QVariant::fromValue<QObject *>(this));
+    if (!action->isSeparator() && !action->menu()) {
+        connect(action, &QAction::triggered, this, [this, action] { emit commandTriggered(ItemId(action)); });
+    }
+}
+
+QSize CNormMenu::GetTextExtent(const QString &text, QPainter *dc) const
+{
+    const QFont measureFont = font ? *font : (dc ? dc->font() : QMenu::font());
+    return MeasureTextLines(QFontMetrics(measureFont), text, 0);
+}
+
+void CNormMenu::MeasureItem(vkmenu::MEASUREITEMSTRUCT *mis, QPainter *dc)
+{
+    const auto *text = reinterpret_cast<const QString *>(mis->itemData);
+    const QSize size = GetTextExtent(text ? *text : QString(), dc);
+    if (IsBarEntryId(mis->itemID)) {
+        mis->itemWidth = size.width();
+        mis->itemHeight = size.height() + SkinTheme::kMenuBarEntryExtraHeight;
+    } else {
+        mis->itemWidth = size.width() + SkinTheme::kDropDownExtraWidth;
+        mis->itemHeight = size.height() + SkinTheme::kDropDownExtraHeight;
+    }
+}
+
+void CNormMenu::DrawItem(const vkdraw::DRAWITEMSTRUCT *dis, QPainter *dc)
+{
+    using namespace vkdraw;
+    QPainter *itemDc = dis->dc;
+    const bool inBar = dc != nullptr && itemDc == dc;
+    const quint32 id = quint32(dis->itemID);
+    const QRect &r = dis->rcItem;
+    itemDc->save();
+
+    if (!inBar && id == SkinTheme::kMenuIdSeparator) {
+        const int y = r.top() + r.height() / 2;
+        itemDc->setPen(QColor(SkinTheme::kMenuLineColor));
+        itemDc->drawLine(r.left() + SkinTheme::kDropDownTextLeft, y, r.right(), y);
+        itemDc->restore();
+        return;
+    }
+    const quint32 state = dis->itemState;
+    if (state & ODS_SELECTED) {
+        if (inBar)
+            DrawSelectedItemBackground(itemDc, r, id == SkinTheme::kMenuIdPopup);
+        else
+            DrawHighlightItemBackground(itemDc, r);
+    } else if (!(state & ODS_GRAYED)) {
+        if (state & ODS_DISABLED) {
+            itemDc->setPen(QColor(SkinTheme::kMenuDisabledText));
+        } else {
+            if (state & (ODS_CHECKED | ODS_FOCUS | ODS_HOTLIGHT))
+                DrawHighlightItemBackground(itemDc, r);
+            else if (inBar)
+                itemDc->fillRect(r, QColor(barColor));
+            else
+                restoreBackground(itemDc, id, r);
+            itemDc->setPen(QColor(SkinTheme::kMenuText));
+        }
+    }
+    if (!inBar)
+        RefreshMap(itemDc, id, r);
+    drawItemText(itemDc, dis, inBar);
+    itemDc->restore();
+}
+
+void CNormMenu::drawItemText(QPainter *dc, const vkdraw::DRAWITEMSTRUCT *dis, bool inBar) const
+{
+    const auto *text = reinterpret_cast<const QString *>(dis->itemData);
+    if (!text)
+        return;
+    if (font)
+        dc->setFont(*font);
+    const QRect &r = dis->rcItem;
+    if (inBar) {
+        dc->drawText(r, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, *text);
+    } else {
+        const QRect textRect = r.adjusted(SkinTheme::kDropDownTextLeft, 0, 0, 0);
+        dc->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, *text);
+    }
+}
+
+void CNormMenu::restoreBackground(QPainter *dc, quint32 itemId, const QRect &r) const
+{
+    const auto cached = itemBackgrounds.find(itemId);
+    if (cached != itemBackgrounds.end())
+        dc->drawPixmap(r.topLeft(), cached->second);
+}
+
+void CNormMenu::RefreshMap(QPainter *dc, quint32 itemId, const QRect &r)
+{
+    if (itemBackgrounds.count(itemId) || r.isEmpty())
+        return;
+    // What lies under a drop-down item is the drop-down's own skinned background; it is rendered
+    // again for the item's rectangle rather than read back from the screen, so an item that is
+    // first drawn highlighted does not keep its highlight as its background.
+    const auto *menuWidget = dynamic_cast<QWidget *>(dc->device());
+    const QSize menuSize = menuWidget ? menuWidget->size() : QSize(r.right() + 1, r.bottom() + 1);
+    QPixmap background(r.size());
+    QPainter capture(&background);
+    capture.translate(-r.topLeft());
+    DropDownSkin::PaintBackground(capture, menuSize);
+    capture.end();
+    itemBackgrounds.emplace(itemId, background);
+}
+
+void CNormMenu::DrawSelectedItemBackground(QPainter *dc, const QRect &r, bool opensPopup)
+{
+    DrawStretched(*dc, LoadSkinImage(SkinTheme::kImageGutter), QRect(r.left() + 1, r.top(), r.width() - 2, r.height()));
+    dc->setPen(QColor(SkinTheme::kMenuLineColor));
+    const int left = r.left(), top = r.top(), right = r.left() + r.width() - 1, bottom = r.top() + r.height() - 1;
+    dc->drawLine(left, bottom, left, top);
+    dc->drawLine(left, top, right, top);
+    dc->drawLine(right, top, right, bottom);
+    if (!opensPopup)
+        dc->drawLine(right, bottom, left, bottom);
+}
+
+void CNormMenu::DrawHighlightItemBackground(QPainter *dc, const QRect &r)
+{
+    const QPixmap left = LoadSkinImage(SkinTheme::kImageHighlightLeft);
+    const QPixmap right = LoadSkinImage(SkinTheme::kImageHighlightRight);
+    DrawStretched(*dc, LoadSkinImage(SkinTheme::kImageHighlightMiddle), r);
+    DrawStretched(*dc, left, QRect(r.left(), r.top(), left.width(), r.height()));
+    DrawStretched(*dc, right, QRect(r.left() + r.width() - right.width(), r.top(), right.width(), r.height()));
+}
