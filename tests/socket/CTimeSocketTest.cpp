@@ -1,0 +1,349 @@
+// CTimeSocket against plain loopback peers: the main paths, the three time-outs, errors raised as
+// RootException (thrown inside veneerkit, caught here by reference) and the pump while waiting.
+#include "LoopbackPeer.h"
+
+#include "veneerkit/socket/CTimeSocket.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <climits>
+#include <optional>
+#include <sys/socket.h>
+#include <thread>
+#include <vector>
+
+using namespace sockettest;
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
+namespace {
+
+struct Raised {
+    int code;
+    QString message;
+    QString what;
+    milliseconds after;
+};
+
+// Runs one call that must fail and returns what it raised, or nothing when it did not raise.
+template <typename Call>
+std::optional<Raised> raisedBy(Call call)
+{
+    const auto start = steady_clock::now();
+    try {
+        call();
+    } catch (RootException &error) {
+        return Raised{error.GetErrorCode(), error.GetMessageW(), error.what(),
+                      std::chrono::duration_cast<milliseconds>(steady_clock::now() - start)};
+    }
+    return std::nullopt;
+}
+
+// A connected pair: `socket` is the CTimeSocket, `peer` the accepted end.
+struct ConnectedPair {
+    LoopbackListener listener;
+    CTimeSocket socket;
+    ScopedFd peer;
+
+    ConnectedPair()
+    {
+        EXPECT_NE(socket.Create(), 0);
+        EXPECT_NE(socket.Connect("127.0.0.1", listener.port()), 0);
+        peer = listener.acceptOne(2000);
+        EXPECT_TRUE(peer.valid());
+    }
+};
+
+// A peer thread that sends `reply` after `delay` and then keeps the connection open until the
+// test ends.
+class DelayedReply
+{
+public:
+    DelayedReply(int peerFd, QByteArray reply, milliseconds delay)
+        : m_thread([=] {
+              std::this_thread::sleep_for(delay);
+              sendAll(peerFd, reply);
+          })
+    {
+    }
+    ~DelayedReply() { m_thread.join(); }
+
+private:
+    std::thread m_thread;
+};
+
+// Exposes the guard operations to the tests and counts the pump calls.
+class ProbedSocket : public CTimeSocket
+{
+public:
+    using CTimeSocket::KillTimeout;
+    using CTimeSocket::SetTimeout;
+
+    int OnMessagePending() override
+    {
+        ++pumpCalls;
+        return CTimeSocket::OnMessagePending();
+    }
+
+    int pumpCalls = 0;
+};
+
+constexpr milliseconds kGuardFloor{4900};
+constexpr milliseconds kGuardCeiling{9000};
+
+} // namespace
+
+TEST(CTimeSocketSetup, StartsWithFiveSecondTimeoutsAndStoresAnyValue)
+{
+    CTimeSocket socket;
+    EXPECT_EQ(socket.GetReadTimeout(), 5000u);
+    EXPECT_EQ(socket.GetWriteTimeout(), 5000u);
+    EXPECT_EQ(socket.GetConnectTimeout(), 5000u);
+    EXPECT_EQ(socket.GetLocalPort(), 0u);
+
+    for (quint32 value : {0u, 4999u, 5000u, UINT_MAX}) {
+        socket.SetReadTimeout(value);
+        socket.SetWriteTimeout(value + 1);
+        socket.SetConnectTimeout(value + 2);
+        EXPECT_EQ(socket.GetReadTimeout(), value);
+        EXPECT_EQ(socket.GetWriteTimeout(), value + 1);
+        EXPECT_EQ(socket.GetConnectTimeout(), value + 2);
+    }
+}
+
+TEST(CTimeSocketSetup, GuardStartsAtFiveThousandMillisecondsNotBelow)
+{
+    ProbedSocket socket;
+    EXPECT_EQ(socket.SetTimeout(0), 1);
+    EXPECT_EQ(socket.SetTimeout(4999), 1);
+    EXPECT_EQ(socket.KillTimeout(), 0) << "nothing was started, nothing to stop";
+
+    const int first = socket.SetTimeout(5000);
+    EXPECT_GT(first, 1);
+    EXPECT_NE(socket.KillTimeout(), 0);
+    EXPECT_EQ(socket.KillTimeout(), 0);
+    EXPECT_NE(socket.SetTimeout(60000), first) << "every guard has an identifier of its own";
+    socket.KillTimeout();
+}
+
+TEST(CTimeSocketSetup, CreateRefusesUnknownTypesAndAddresses)
+{
+    CTimeSocket socket;
+    EXPECT_EQ(socket.Create(0, 3), 0);
+    EXPECT_EQ(socket.Create(0, 1, "not-an-address"), 0);
+    EXPECT_FALSE(socket.IsOpen());
+    EXPECT_NE(socket.Create(0, 1, "127.0.0.1"), 0);
+    EXPECT_TRUE(socket.IsOpen());
+    EXPECT_NE(socket.Create(0, 2), 0);
+}
+
+TEST(CTimeSocketTransfer, LocalPortIsZeroUntilConnectedThenThePortTheSystemChose)
+{
+    LoopbackListener listener;
+    CTimeSocket socket;
+    ASSERT_NE(socket.Create(), 0);
+    EXPECT_EQ(socket.GetLocalPort(), 0u);
+    ASSERT_NE(socket.Connect("127.0.0.1", listener.port()), 0);
+    const ScopedFd peer = listener.acceptOne(2000);
+    ASSERT_TRUE(peer.valid());
+    EXPECT_NE(socket.GetLocalPort(), 0u);
+    EXPECT_EQ(socket.GetLocalPort(), peerPort(peer.get()));
+}
+
+TEST(CTimeSocketTransfer, ConnectsByHostNameAndFromTheGivenLocalAddress)
+{
+    LoopbackListener listener;
+    CTimeSocket socket;
+    ASSERT_NE(socket.Create(0, 1, "127.0.0.2"), 0);
+    ASSERT_NE(socket.Connect("localhost", listener.port()), 0);
+    const ScopedFd peer = listener.acceptOne(2000);
+    ASSERT_TRUE(peer.valid());
+    EXPECT_EQ(peerAddress(peer.get()), "127.0.0.2");
+}
+
+TEST(CTimeSocketTransfer, SendsAllBytesAndReceivesUntilThePeerCloses)
+{
+    ConnectedPair pair;
+    const QByteArray request(300000, 'r'); // larger than one send of the kernel buffers
+    std::thread reader([&] {
+        const QByteArray got = receiveBytes(pair.peer.get(), request.size(), 3000);
+        EXPECT_EQ(got, request);
+        sendAll(pair.peer.get(), "HTTP/1.0 200 OK\r\n\r\nbody");
+        pair.peer.reset();
+    });
+    EXPECT_EQ(pair.socket.Send(request.constData(), int(request.size())), int(request.size()));
+
+    QByteArray answer;
+    char buffer[7];
+    int n = 0;
+    for (int calls = 0; calls < 100 && (n = pair.socket.Receive(buffer, sizeof buffer)) > 0; ++calls)
+        answer.append(buffer, n);
+    reader.join();
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(answer, "HTTP/1.0 200 OK\r\n\r\nbody");
+    EXPECT_EQ(pair.socket.Receive(buffer, sizeof buffer), 0) << "a closed peer stays no failure";
+}
+
+TEST(CTimeSocketTransfer, PeekLeavesTheBytesForTheNextReceive)
+{
+    ConnectedPair pair;
+    ASSERT_TRUE(sendAll(pair.peer.get(), "abc"));
+    char buffer[3];
+    ASSERT_EQ(pair.socket.Receive(buffer, 3, MSG_PEEK), 3);
+    ASSERT_EQ(pair.socket.Receive(buffer, 3), 3);
+    EXPECT_EQ(QByteArray(buffer, 3), "abc");
+}
+
+TEST(CTimeSocketErrors, ConnectionRefusedRaisesItsOwnNumberWithTheOthersText)
+{
+    CTimeSocket socket;
+    ASSERT_NE(socket.Create(), 0);
+    const auto raised = raisedBy([&] { socket.Connect("127.0.0.1", unusedLoopbackPort()); });
+    ASSERT_TRUE(raised);
+    EXPECT_EQ(raised->code, 10061);
+    EXPECT_EQ(raised->message, "Connect OTHERS");
+    EXPECT_EQ(raised->what, "ErrorCode:10061 [Connect OTHERS]");
+    EXPECT_EQ(socket.GetLocalPort(), 0u);
+}
+
+TEST(CTimeSocketErrors, CallsOnASocketNeverCreatedRaiseNotASocket)
+{
+    CTimeSocket socket;
+    char buffer[4] = {};
+    const struct {
+        std::function<void()> call;
+        const char *message;
+    } cases[] = {
+        {[&] { socket.Connect("127.0.0.1", 80); }, "Connect WSAENOTSOCK"},
+        {[&] { socket.Send(buffer, 4); }, "Send WSAENOTSOCK"},
+        {[&] { socket.Receive(buffer, 4); }, "Receive WSAENOTSOCK"},
+    };
+    for (const auto &c : cases) {
+        const auto raised = raisedBy(c.call);
+        ASSERT_TRUE(raised) << c.message;
+        EXPECT_EQ(raised->code, 10038);
+        EXPECT_EQ(raised->message, c.message);
+    }
+}
+
+TEST(CTimeSocketErrors, SendToAPeerThatResetRaisesResetOrShutdown)
+{
+    ConnectedPair pair;
+    const linger abort{1, 0};
+    setsockopt(pair.peer.get(), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    pair.peer.reset();
+
+    std::optional<Raised> raised;
+    const char chunk[512] = {};
+    for (int attempt = 0; attempt < 50 && !raised; ++attempt)
+        raised = raisedBy([&] { pair.socket.Send(chunk, sizeof chunk); });
+    ASSERT_TRUE(raised);
+    EXPECT_TRUE(raised->code == 10054 || raised->code == 10058) << raised->code;
+    EXPECT_EQ(raised->message, raised->code == 10054 ? "Send WSAECONNRESET" : "Send WSAESHUTDOWN");
+}
+
+TEST(CTimeSocketTimeouts, UnansweredConnectEndsAfterFiveSeconds)
+{
+    LoopbackListener listener("127.0.0.1", 0);
+    const std::vector<ScopedFd> queued = listener.fillAcceptQueue();
+    CTimeSocket socket;
+    ASSERT_NE(socket.Create(), 0);
+    const auto raised = raisedBy([&] { socket.Connect("127.0.0.1", listener.port()); });
+    ASSERT_TRUE(raised);
+    EXPECT_EQ(raised->code, 10004);
+    EXPECT_EQ(raised->message, "Connect WSAEINTR WSACancelBlockingCall");
+    EXPECT_GE(raised->after, kGuardFloor);
+    EXPECT_LT(raised->after, kGuardCeiling);
+    EXPECT_EQ(socket.GetLocalPort(), 0u);
+}
+
+TEST(CTimeSocketTimeouts, SilentPeerEndsReceiveAfterFiveSeconds)
+{
+    ConnectedPair pair;
+    char buffer[16];
+    const auto raised = raisedBy([&] { pair.socket.Receive(buffer, sizeof buffer); });
+    ASSERT_TRUE(raised);
+    EXPECT_EQ(raised->code, 10004);
+    EXPECT_EQ(raised->message, "Receive WSAEINTR WSACancelBlockingCall");
+    EXPECT_EQ(raised->what, "ErrorCode:10004 [Receive WSAEINTR WSACancelBlockingCall]");
+    EXPECT_GE(raised->after, kGuardFloor);
+    EXPECT_LT(raised->after, kGuardCeiling);
+}
+
+TEST(CTimeSocketTimeouts, PeerThatNeverReadsEndsSendAfterFiveSeconds)
+{
+    ConnectedPair pair;
+    const std::vector<char> flood(64 << 20, 'x'); // far more than both kernel buffers hold
+    const auto raised = raisedBy([&] { pair.socket.Send(flood.data(), int(flood.size())); });
+    ASSERT_TRUE(raised);
+    EXPECT_EQ(raised->code, 10004);
+    EXPECT_EQ(raised->message, "Send WSAEINTR WSACancelBlockingCall");
+    EXPECT_GE(raised->after, kGuardFloor);
+    EXPECT_LT(raised->after, kGuardCeiling);
+}
+
+TEST(CTimeSocketTimeouts, BelowFiveThousandMillisecondsACallWaitsWithoutLimit)
+{
+    ConnectedPair pair;
+    pair.socket.SetReadTimeout(4999);
+    DelayedReply reply(pair.peer.get(), "late", milliseconds(6000));
+    char buffer[8];
+    int n = -1;
+    EXPECT_NO_THROW(n = pair.socket.Receive(buffer, sizeof buffer));
+    ASSERT_EQ(n, 4);
+    EXPECT_EQ(QByteArray(buffer, n), "late");
+}
+
+TEST(CTimeSocketTimeouts, EachReceiveGetsAFreshGuard)
+{
+    ConnectedPair pair;
+    pair.socket.SetReadTimeout(5000);
+    char buffer[8];
+    for (int round = 0; round < 2; ++round) {
+        DelayedReply reply(pair.peer.get(), "part", milliseconds(3000));
+        EXPECT_EQ(pair.socket.Receive(buffer, sizeof buffer), 4) << "round " << round;
+    }
+}
+
+TEST(CTimeSocketTimeouts, GuardWorksOnAThreadWithoutEventLoop)
+{
+    ConnectedPair pair;
+    std::optional<Raised> raised;
+    std::thread worker([&] {
+        char buffer[16];
+        raised = raisedBy([&] { pair.socket.Receive(buffer, sizeof buffer); });
+    });
+    worker.join();
+    ASSERT_TRUE(raised);
+    EXPECT_EQ(raised->code, 10004);
+    EXPECT_EQ(raised->message, "Receive WSAEINTR WSACancelBlockingCall");
+}
+
+TEST(CTimeSocketPump, QtEventsRunOnTheGuiThreadWhileReceiveWaits)
+{
+    ASSERT_NE(QCoreApplication::instance(), nullptr);
+    LoopbackListener listener;
+    ProbedSocket socket;
+    ASSERT_NE(socket.Create(), 0);
+    ASSERT_NE(socket.Connect("127.0.0.1", listener.port()), 0);
+    const ScopedFd peer = listener.acceptOne(2000);
+    ASSERT_TRUE(peer.valid());
+
+    int timerShots = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++timerShots; });
+    timer.start(100);
+    DelayedReply reply(peer.get(), "done", milliseconds(1000));
+
+    char buffer[8];
+    // A timer of the thread other than the guard must not cancel the call.
+    ASSERT_EQ(socket.Receive(buffer, sizeof buffer), 4);
+    timer.stop();
+    EXPECT_GE(timerShots, 3) << "the timer fires while the call waits";
+    // One second of waiting with a call at least every 20 ms; generous for a loaded machine.
+    EXPECT_GE(socket.pumpCalls, 10);
+}
