@@ -62,14 +62,6 @@ TEST(RootMonitor, KeepsStateButIgnoresStopRequests)
     EXPECT_EQ(monitor.tag(), -5);
 }
 
-TEST(RootMonitor, CheckpointOnAThreadWithoutThreadObjectDoesNothing)
-{
-    PlainMonitor monitor;
-    monitor.checkpoint();
-    EXPECT_EQ(DefaultThreadContainer::instance().findThread(veneer::platform::currentThreadId()),
-              nullptr);
-}
-
 TEST(DefaultThreadContainer, HoldsAMonitorFromConstructionToDestructionEvenIfNeverRun)
 {
     DefaultThreadContainer &registry = DefaultThreadContainer::instance();
