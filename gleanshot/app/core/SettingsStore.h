@@ -1,0 +1,47 @@
+#pragma once
+// The settings record together with the settings folder it is kept in: loading and saving
+// "init.cfg", the download directory, and the two history lists. The program uses one store
+// (instance()); tests make their own.
+#include "gleanshot/app/core/AppSettings.h"
+
+#include <QString>
+
+class SettingsStore
+{
+public:
+    static constexpr char kSettingsFileName[] = "init.cfg";
+
+    // A store holding the defaults; its settings folder is looked up when first needed.
+    SettingsStore() = default;
+    SettingsStore(const SettingsStore &) = delete;
+    SettingsStore &operator=(const SettingsStore &) = delete;
+
+    // The process-wide store, created with defaults on first use.
+    static SettingsStore &instance();
+    // Ends the process-wide store (when start-up returns); the next instance() makes a new one.
+    static void destroyInstance();
+
+    AppSettings &settings() { return record_; }
+    const AppSettings &settings() const { return record_; }
+
+    // The settings folder (created and cached on first use), "/" and "init.cfg".
+    QString settingsFilePath();
+    // Reads up to 4440 bytes of the file over the record; a shorter file overwrites only its
+    // leading bytes. A missing or unreadable file leaves the record as it is.
+    void load();
+    // Writes the whole record. The old file is replaced only by a complete new one; a failure is
+    // silent and leaves the old file in place.
+    void save();
+
+    // downloadDir, or when it is empty the default download directory, which is then created.
+    QString downloadDirectory() const;
+
+    // Put a value in front of the list unless an entry holds it already (the list then stays as
+    // it is); the oldest entry drops out.
+    void addDownloadDirToHistory(const QString &directory);
+    void addAddressToHistory(const QString &address);
+
+private:
+    QString settingsDir_;
+    AppSettings record_;
+};

@@ -1,0 +1,69 @@
+#include "gleanshot/harvest/PictureDownload.h"
+
+#include "gleanshot/app/core/FileSystem.h"
+#include "gleanshot/app/core/SettingsStore.h"
+#include "gleanshot/harvest/IDownloadContext.h"
+#include "gleanshot/harvest/PictureNaming.h"
+#include "gleanshot/http/HttpClient.h"
+#include "veneerkit/platform/CodePage.h"
+
+#include <QDir>
+
+namespace {
+
+void makeFolderIfMissing(const QString &folder)
+{
+    if (!directoryExists(folder))
+        QDir().mkdir(folder);
+}
+
+} // namespace
+
+QString makeAlbumFolder(const QString &runDirectory, const QString &albumName, int listPosition,
+                        int totalAlbums, int selectedAlbums)
+{
+    return makeAlbumFolder(runDirectory, albumName, listPosition, totalAlbums, selectedAlbums,
+                           SettingsStore::instance().settings());
+}
+
+QString makeAlbumFolder(const QString &runDirectory, const QString &albumName, int listPosition,
+                        int totalAlbums, int selectedAlbums, const AppSettings &settings)
+{
+    const QString folder = albumFolderPath(runDirectory, albumName, listPosition, totalAlbums,
+                                           selectedAlbums, settings);
+    makeFolderIfMissing(folder);
+    return folder;
+}
+
+void downloadPicture(int pictureNumber, IDownloadContext &view, int fileListPosition,
+                     QString albumName, QString kindName, PictureEntry entry)
+{
+    downloadPicture(pictureNumber, view, fileListPosition, std::move(albumName),
+                    std::move(kindName), std::move(entry), SettingsStore::instance().settings());
+}
+
+void downloadPicture(int pictureNumber, IDownloadContext &view, int fileListPosition,
+                     QString albumName, QString kindName, PictureEntry entry,
+                     const AppSettings &settings)
+{
+    HttpClient client;
+    client.fetch(entry.address, 0);
+    const QByteArray body = client.getBody();
+
+    PictureNameInputs inputs;
+    inputs.pictureNumber = pictureNumber;
+    inputs.fileListPosition = fileListPosition;
+    inputs.albumName = std::move(albumName);
+    inputs.kindName = std::move(kindName);
+    inputs.address = entry.address;
+    inputs.contentType = veneer::platform::ansiToWide(client.getHeader("Content-Type"));
+    inputs.shopHost = view.shopHost();
+    inputs.totalAlbums = view.totalAlbums();
+    inputs.selectedAlbums = view.selectedAlbums();
+
+    const QString path = pictureFilePath(entry.albumFolder, inputs, settings);
+    if (path.isEmpty())
+        return;
+    makeFolderIfMissing(entry.albumFolder);
+    replaceFileContents(path, body);
+}
