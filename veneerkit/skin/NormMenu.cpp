@@ -68,10 +68,12 @@ quintptr CNormMenu::ItemData(const QAction *action)
     return action->property(kTextProperty).value<quintptr>();
 }
 
-bool CNormMenu::IsBarEntryId(quint32 id) const
+bool CNormMenu::IsBarEntry(quintptr itemData) const
 {
+    // Bar entries are told by their item, not their identifier: every entry that opens a drop-down
+    // has the identifier all ones, in the bar and inside drop-downs alike.
     for (QAction *entry : actions()) {
-        if (ItemId(entry) == id)
+        if (ItemData(entry) == itemData)
             return true;
     }
     return false;
@@ -110,7 +112,7 @@ void CNormMenu::MeasureItem(vkmenu::MEASUREITEMSTRUCT *mis, QPainter *dc)
 {
     const auto *text = reinterpret_cast<const QString *>(mis->itemData);
     const QSize size = GetTextExtent(text ? *text : QString(), dc);
-    if (IsBarEntryId(mis->itemID)) {
+    if (IsBarEntry(mis->itemData)) {
         mis->itemWidth = size.width();
         mis->itemHeight = size.height() + SkinTheme::kMenuBarEntryExtraHeight;
     } else {

@@ -60,7 +60,8 @@ public:
     // The menu that owner-draws this action, or nullptr.
     static CNormMenu *OwnerOf(const QAction *action);
     static quintptr ItemData(const QAction *action);
-    bool IsBarEntryId(quint32 id) const;
+    // Whether the item with this owner-draw data is one of the menu's own (menu-bar) entries.
+    bool IsBarEntry(quintptr itemData) const;
     bool HasCachedBackground(quint32 id) const { return itemBackgrounds.count(id) != 0; }
 
 signals:

@@ -1,0 +1,59 @@
+#pragma once
+// Test helpers: dialogs that open their protected frame operations and caches, mouse events, and
+// pixel reading.
+#include "veneerkit/skin/ColorDialogEx.h"
+#include "veneerkit/skin/GrayDialogEx.h"
+#include "veneerkit/skin/SkinTheme.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+
+template <class Base>
+class FrameProbe : public Base
+{
+public:
+    explicit FrameProbe(quint32 style = SkinTheme::kMainWindowStyle, QWidget *parent = nullptr) : Base(1u, parent)
+    {
+        this->SetWindowStyle(style);
+        this->setWindowTitle(QString());
+        this->resize(400, 300);
+    }
+    using Base::HitTest;
+    using Base::SystemHitTest;
+    QPixmap CaptionCache() const { return this->captionBitmap; }
+    // Shown, initialised, at a known place, and painted into an image.
+    QImage Shot()
+    {
+        this->InitDialog();
+        return this->grab().toImage();
+    }
+};
+
+using ColorProbe = FrameProbe<CColorDialogEx>;
+using GrayProbe = FrameProbe<CGrayDialogEx>;
+
+// Colours compared without their alpha.
+inline QRgb rgbAt(const QImage &image, int x, int y) { return image.pixel(x, y) & 0xFFFFFFu; }
+inline QRgb rgbOf(QRgb color) { return color & 0xFFFFFFu; }
+
+inline void sendMouse(QWidget *target, QEvent::Type type, const QPoint &pos, Qt::MouseButton button = Qt::LeftButton)
+{
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease || type == QEvent::MouseMove
+                                      ? Qt::MouseButtons() : Qt::MouseButtons(button);
+    QMouseEvent event(type, QPointF(pos), QPointF(target->mapToGlobal(pos)),
+                      type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+inline void clickAt(QWidget *target, const QPoint &press, const QPoint &release)
+{
+    sendMouse(target, QEvent::MouseButtonPress, press);
+    sendMouse(target, QEvent::MouseMove, release);
+    sendMouse(target, QEvent::MouseButtonRelease, release);
+}
+
+// Where the caption buttons of a window of width w are drawn, and a point inside each.
+inline QPoint closePoint(int w) { return QPoint(w - 30, 9); }
+inline QPoint maxPoint(int w) { return QPoint(w - 64, 9); }
+inline QPoint minPoint(int w) { return QPoint(w - 90, 9); }
