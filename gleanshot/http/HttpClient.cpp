@@ -2,6 +2,7 @@
 
 #include "gleanshot/http/BodyDecoder.h"
 #include "gleanshot/http/CharsetTransferUtil.h"
+#include "gleanshot/http/ReceiveBuffer.h"
 #include "veneerkit/platform/CodePage.h"
 #include "veneerkit/socket/RootException.h"
 
@@ -16,6 +17,9 @@ namespace {
 constexpr unsigned kHttpPort = 80;
 constexpr int kReceiveBlockSize = 1024;
 constexpr qsizetype kSchemeLength = 7;   // "http://", dropped without a test
+// A "Content-Length" only sizes the body's first allocation (the answer still ends when the server
+// closes); larger claims are not trusted with more than this.
+constexpr qsizetype kMaxPreallocation = 64 * 1024 * 1024;
 const QByteArray kHeaderBlockEnd = "\r\n\r\n";
 
 constexpr const char *kAcceptLine =
@@ -186,15 +190,27 @@ void HttpClient::exchange(const QString &host, const QByteArray &request)
 
 void HttpClient::receiveAnswer()
 {
+    ReceiveBuffer incoming(m_socket);
     std::array<char, kReceiveBlockSize> buffer;
     for (;;) {
-        const int received = m_socket.Receive(buffer.data(), kReceiveBlockSize, 0);
+        const int received = incoming.receive(buffer.data(), kReceiveBlockSize);
         if (received <= 0)
             return;
-        m_body.append(buffer.data(), std::min(received, kReceiveBlockSize));
-        if (!m_headerBlockFound)
+        m_body.append(buffer.data(), received);
+        if (!m_headerBlockFound) {
             m_headerBlockFound = parseHeaders(std::max<qsizetype>(0, m_searchedUpTo - 3));
+            if (m_headerBlockFound)
+                preallocateBody();
+        }
     }
+}
+
+void HttpClient::preallocateBody()
+{
+    bool valid = false;
+    const qsizetype announced = getHeader("Content-Length").trimmed().toLongLong(&valid);
+    if (valid && announced > m_body.size())
+        m_body.reserve(std::min(announced, kMaxPreallocation));
 }
 
 // Looks for the empty line that ends the header block, from `searchFrom` on (the bytes before it

@@ -53,6 +53,7 @@ private:
     QByteArray buildRequest(const QString &path, const QString &host) const;
     void exchange(const QString &host, const QByteArray &request);
     void receiveAnswer();
+    void preallocateBody();
     bool parseHeaders(qsizetype searchFrom);
     void parseHeaderLines(const QByteArray &block);
     int decodeBody();

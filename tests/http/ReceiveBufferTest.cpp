@@ -1,0 +1,102 @@
+// The read-ahead between socket and receive loop: blocks come out whole and in order, the socket is
+// read only when the buffer is empty, and a failure arrives after every byte received before it.
+#include "gleanshot/http/ReceiveBuffer.h"
+#include "veneerkit/socket/RootException.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+
+namespace {
+
+// A socket that answers Receive from a script of pieces, then closes or fails.
+class ScriptedSocket : public CTimeSocket
+{
+public:
+    std::deque<QByteArray> pieces;
+    bool failAtEnd = false;
+    std::vector<int> requestedLengths;
+
+    int Receive(void *buffer, int length, int) override
+    {
+        requestedLengths.push_back(length);
+        if (pieces.empty()) {
+            if (failAtEnd)
+                throw RootException(10054, "Receive WSAECONNRESET");
+            return 0;
+        }
+        QByteArray piece = pieces.front();
+        pieces.pop_front();
+        if (piece.size() > length) {
+            pieces.push_front(piece.mid(length));
+            piece.truncate(length);
+        }
+        memcpy(buffer, piece.constData(), size_t(piece.size()));
+        return int(piece.size());
+    }
+};
+
+// Drains `incoming` in blocks of `blockSize`; stops at the close or at a failure.
+QByteArray drain(ReceiveBuffer &incoming, int blockSize, std::vector<int> *blockSizes, bool *failed)
+{
+    QByteArray all;
+    char block[1024];
+    try {
+        for (;;) {
+            const int got = incoming.receive(block, blockSize);
+            if (got <= 0)
+                break;
+            blockSizes->push_back(got);
+            all.append(block, got);
+        }
+    } catch (const RootException &) {
+        *failed = true;
+    }
+    return all;
+}
+
+TEST(ReceiveBuffer, HandsOutBlocksInOrderAndReadsSocketOnlyWhenEmpty)
+{
+    ScriptedSocket socket;
+    const QByteArray big(ReceiveBuffer::kReadAheadSize + 1500, 'b');
+    socket.pieces = {"head", big, "tail"};
+    ReceiveBuffer incoming(socket);
+    std::vector<int> blocks;
+    bool failed = false;
+    EXPECT_EQ(drain(incoming, 1024, &blocks, &failed), "head" + big + "tail");
+    EXPECT_FALSE(failed);
+    // head; the big piece in two socket reads (64 KiB, then 1500); tail; the close.
+    EXPECT_EQ(socket.requestedLengths.size(), 5u);
+    for (int length : socket.requestedLengths)
+        EXPECT_EQ(length, ReceiveBuffer::kReadAheadSize);
+    EXPECT_EQ(blocks.front(), 4);
+    EXPECT_EQ(blocks[1], 1024);
+    for (int size : blocks)
+        EXPECT_LE(size, 1024);
+}
+
+TEST(ReceiveBuffer, FailureComesAfterEveryByteReceivedBeforeIt)
+{
+    ScriptedSocket socket;
+    socket.pieces = {QByteArray(3000, 'x')};
+    socket.failAtEnd = true;
+    ReceiveBuffer incoming(socket);
+    std::vector<int> blocks;
+    bool failed = false;
+    EXPECT_EQ(drain(incoming, 1024, &blocks, &failed), QByteArray(3000, 'x'));
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(blocks, (std::vector<int>{1024, 1024, 952}));
+}
+
+TEST(ReceiveBuffer, ZeroLengthAsksNothing)
+{
+    ScriptedSocket socket;
+    socket.pieces = {"data"};
+    ReceiveBuffer incoming(socket);
+    char block[4];
+    EXPECT_EQ(incoming.receive(block, 0), 0);
+    EXPECT_TRUE(socket.requestedLengths.empty());
+}
+
+} // namespace
