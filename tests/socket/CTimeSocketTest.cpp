@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <climits>
+#include <functional>
 #include <optional>
 #include <sys/socket.h>
 #include <thread>
@@ -280,6 +282,33 @@ TEST(CTimeSocketTimeouts, PeerThatNeverReadsEndsSendAfterFiveSeconds)
     const std::vector<char> flood(64 << 20, 'x'); // far more than both kernel buffers hold
     const auto raised = raisedBy([&] { pair.socket.Send(flood.data(), int(flood.size())); });
     ASSERT_TRUE(raised);
+    EXPECT_EQ(raised->code, 10004);
+    EXPECT_EQ(raised->message, "Send WSAEINTR WSACancelBlockingCall");
+    EXPECT_GE(raised->after, kGuardFloor);
+    EXPECT_LT(raised->after, kGuardCeiling);
+}
+
+TEST(CTimeSocketTimeouts, SteadilyDrainedSendStillEndsAtItsGuard)
+{
+    ConnectedPair pair;
+    // A small send buffer makes the socket writable again every few milliseconds while the
+    // reader drains it, so the call keeps making progress yet lasts far longer than its guard.
+    const int sendBuffer = 64 << 10;
+    ASSERT_EQ(setsockopt(pair.socket.GetSocketHandle(), SOL_SOCKET, SO_SNDBUF, &sendBuffer,
+                         sizeof sendBuffer), 0);
+    std::atomic<bool> stop{false};
+    std::thread reader([&] {
+        char chunk[8 << 10];
+        for (int round = 0; round < 20000 && !stop; ++round) { // at most about 20 s
+            ::recv(pair.peer.get(), chunk, sizeof chunk, MSG_DONTWAIT);
+            std::this_thread::sleep_for(milliseconds(1));
+        }
+    });
+    const std::vector<char> flood(64 << 20, 'x');
+    const auto raised = raisedBy([&] { pair.socket.Send(flood.data(), int(flood.size())); });
+    stop = true;
+    reader.join();
+    ASSERT_TRUE(raised) << "the whole flood went through";
     EXPECT_EQ(raised->code, 10004);
     EXPECT_EQ(raised->message, "Send WSAEINTR WSACancelBlockingCall");
     EXPECT_GE(raised->after, kGuardFloor);

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
@@ -145,7 +146,7 @@ int CTimeSocket::OnMessagePending()
         return 0;
     }
     if (onGuiThread())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, kPumpIntervalMs);
+        QCoreApplication::processEvents();
     return 1;
 }
 
@@ -174,6 +175,7 @@ void CTimeSocket::CancelBlockingCall()
 void CTimeSocket::beginGuardedCall(quint32 timeout)
 {
     m_cancelled = false;
+    m_lastPump = std::chrono::steady_clock::now();
     SetTimeout(timeout);
 }
 
@@ -260,20 +262,30 @@ int CTimeSocket::receiveSome(void *buf, int len, int flags, int *received)
 
 int CTimeSocket::waitReady(Wait direction)
 {
+    using std::chrono::milliseconds;
+    constexpr milliseconds kPumpInterval{kPumpIntervalMs};
     pollfd watched{};
     watched.fd = m_fd;
     watched.events = direction == Wait::Read ? POLLIN : POLLOUT;
     for (;;) {
+        const auto sincePump = std::chrono::duration_cast<milliseconds>(
+            std::chrono::steady_clock::now() - m_lastPump);
+        const int sliceMs = static_cast<int>(std::max(milliseconds(0), kPumpInterval - sincePump).count());
         watched.revents = 0;
-        const int ready = ::poll(&watched, 1, kPumpIntervalMs);
-        if (ready > 0)
-            return 0; // readable, writable, or an error that the retried call reports
+        const int ready = ::poll(&watched, 1, sliceMs);
         if (ready < 0 && errno != EINTR)
             return veneer::socket::winsockErrorFromErrno(errno);
-        OnMessagePending();
-        if (m_cancelled) {
-            m_cancelled = false;
-            return veneer::socket::kWsaEintr;
+        // Also when the socket keeps becoming ready, so a trickling peer cannot starve the pump
+        // (and with it the guard) during a long call.
+        if (ready <= 0 || std::chrono::steady_clock::now() - m_lastPump >= kPumpInterval) {
+            m_lastPump = std::chrono::steady_clock::now();
+            OnMessagePending();
+            if (m_cancelled) {
+                m_cancelled = false;
+                return veneer::socket::kWsaEintr;
+            }
         }
+        if (ready > 0)
+            return 0; // readable, writable, or an error that the retried call reports
     }
 }

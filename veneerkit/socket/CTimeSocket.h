@@ -50,6 +50,8 @@ public:
     virtual int Receive(void *buf, int len, int flags = 0);
     void Close();
     bool IsOpen() const { return m_fd >= 0; }
+    // The native descriptor, -1 when closed; for socket options the class does not offer.
+    int GetSocketHandle() const { return m_fd; }
 
     // Called while a blocking call waits. Returns 0 when it cancelled the call (the guard expired),
     // otherwise 1. On the GUI thread it also processes pending Qt events.
@@ -87,4 +89,5 @@ private:
     int m_fd = -1;
     bool m_cancelled = false;
     std::chrono::steady_clock::time_point m_deadline{};
+    std::chrono::steady_clock::time_point m_lastPump{};
 };
