@@ -108,6 +108,16 @@ QImage showAndGrab(QMenu *menu)
 
 int rowOf(const QRect &r) { return r.top() + r.height() / 2; }
 
+// Whether black text shows somewhere inside the rectangle.
+bool hasDarkText(const QImage &image, const QRect &r)
+{
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 80)
+                return true;
+    return false;
+}
+
 TEST(DropDown, SkinnedFrameGutterAndSeparatorLine)
 {
     SampleMenu sample;
@@ -144,6 +154,7 @@ TEST(DropDown, HighlightShowsEndsAndMiddleAndMovingAwayRestores)
     const QRgb middle = lit.pixel(r.left() + 20, y);
     EXPECT_GT(qBlue(middle) - qRed(middle), 30) << "middle 1038 is light blue";
     EXPECT_NE(rgbAt(lit, r.left() + 20, y), rgbAt(before, r.left() + 20, y));
+    EXPECT_TRUE(hasDarkText(lit, r.adjusted(32, 0, 0, 0))) << "highlighted text stays black";
 
     sample.file->setActiveAction(sample.save);
     const QImage after = showAndGrab(sample.file);
@@ -263,6 +274,7 @@ TEST(MenuBar, ClickOpensTheDropDownUnderTheSelectedEntry)
     const QImage shot = dialog.grab().toImage();
     EXPECT_EQ(rgbAt(shot, entry.left(), entry.top() + 5), rgbOf(kLine)) << "selected frame";
     EXPECT_NE(rgbAt(shot, entry.center().x() + 8, entry.bottom()), rgbOf(kLine)) << "open at the bottom";
+    EXPECT_TRUE(hasDarkText(shot, entry.adjusted(1, 1, -1, -1))) << "selected entry text stays black";
     file->hide();
     EXPECT_EQ(dialog.SelectedMenuEntry(), -1);
 }

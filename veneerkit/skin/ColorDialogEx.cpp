@@ -672,6 +672,7 @@ void CColorDialogEx::drawMenuBarEntries(QPainter *dc)
 {
     const QList<QAction *> entries = barActions();
     const QList<QRect> rects = MenuBarEntryRects();
+    dc->setPen(QColor(kMenuText));
     for (int i = 0; i < entries.size(); ++i) {
         if (i != selectedEntry && i != hotEntry)
             continue;

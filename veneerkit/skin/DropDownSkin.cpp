@@ -120,7 +120,9 @@ void DropDownSkinStyle::drawControl(ControlElement element, const QStyleOption *
         QAction *action = item ? ActionAt(widget, item->rect) : nullptr;
         if (CNormMenu *owner = action ? CNormMenu::OwnerOf(action) : nullptr) {
             painter->save();
-            painter->setPen(item->palette.color(QPalette::Disabled, QPalette::Text));
+            // The text colour the item starts with: grey for disabled items, black otherwise.
+            const bool enabled = item->state & State_Enabled;
+            painter->setPen(enabled ? QColor(SkinTheme::kMenuText) : item->palette.color(QPalette::Disabled, QPalette::Text));
             const vkdraw::DRAWITEMSTRUCT dis = drawRequest(painter, action, *item);
             owner->DrawItem(&dis, nullptr);
             painter->restore();

@@ -137,6 +137,8 @@ void CNormMenu::DrawItem(const vkdraw::DRAWITEMSTRUCT *dis, QPainter *dc)
         itemDc->restore();
         return;
     }
+    // The text colour is the one the painter came with unless the state below sets one.
+    QColor textColor = itemDc->pen().color();
     const quint32 state = dis->itemState;
     if (state & ODS_SELECTED) {
         if (inBar)
@@ -145,7 +147,7 @@ void CNormMenu::DrawItem(const vkdraw::DRAWITEMSTRUCT *dis, QPainter *dc)
             DrawHighlightItemBackground(itemDc, r);
     } else if (!(state & ODS_GRAYED)) {
         if (state & ODS_DISABLED) {
-            itemDc->setPen(QColor(SkinTheme::kMenuDisabledText));
+            textColor = QColor(SkinTheme::kMenuDisabledText);
         } else {
             if (state & (ODS_CHECKED | ODS_FOCUS | ODS_HOTLIGHT))
                 DrawHighlightItemBackground(itemDc, r);
@@ -153,11 +155,12 @@ void CNormMenu::DrawItem(const vkdraw::DRAWITEMSTRUCT *dis, QPainter *dc)
                 itemDc->fillRect(r, QColor(barColor));
             else
                 restoreBackground(itemDc, id, r);
-            itemDc->setPen(QColor(SkinTheme::kMenuText));
+            textColor = QColor(SkinTheme::kMenuText);
         }
     }
     if (!inBar)
         RefreshMap(itemDc, id, r);
+    itemDc->setPen(textColor);
     drawItemText(itemDc, dis, inBar);
     itemDc->restore();
 }
@@ -204,6 +207,7 @@ void CNormMenu::RefreshMap(QPainter *dc, quint32 itemId, const QRect &r)
 
 void CNormMenu::DrawSelectedItemBackground(QPainter *dc, const QRect &r, bool opensPopup)
 {
+    dc->save();
     DrawStretched(*dc, LoadSkinImage(SkinTheme::kImageGutter), QRect(r.left() + 1, r.top(), r.width() - 2, r.height()));
     dc->setPen(QColor(SkinTheme::kMenuLineColor));
     const int left = r.left(), top = r.top(), right = r.left() + r.width() - 1, bottom = r.top() + r.height() - 1;
@@ -212,6 +216,7 @@ void CNormMenu::DrawSelectedItemBackground(QPainter *dc, const QRect &r, bool op
     dc->drawLine(right, top, right, bottom);
     if (!opensPopup)
         dc->drawLine(right, bottom, left, bottom);
+    dc->restore();
 }
 
 void CNormMenu::DrawHighlightItemBackground(QPainter *dc, const QRect &r)
