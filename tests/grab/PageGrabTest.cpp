@@ -236,11 +236,18 @@ TEST_F(PageGrabTest, SavePagePictureTakesTheExtensionFromTheAnswer)
         {"/pic/unknown", "application/octet-stream", "unknown."},
         {"/pic/own.png", "image/jpeg", "own.png"},
         {"/pic/bad:name*.jpg", "image/jpeg", "bad-name-.jpg"},
+        // Names that would be the folder's parent or the folder itself get dashes for dots.
+        {"/pic/..", "", "--"},
+        {"/pic/.", "", "--"},
+        {"/pic/", "", "-"},
     };
     const QString folder = m_downloads + "/grab";
     for (const Row &row : rows) {
         SCOPED_TRACE(row.path);
-        m_server.on(row.path, Answer::status(200, {{"Content-Type", row.type}}, pictureBytes(row.path)));
+        gstest::HeaderList headers;
+        if (!row.type.isEmpty())
+            headers.push_back({"Content-Type", row.type});
+        m_server.on(row.path, Answer::status(200, headers, pictureBytes(row.path)));
         savePagePicture(m_server.url(QString::fromLatin1(row.path)), folder);
         QFile file(folder + "/" + QString::fromLatin1(row.fileName));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
