@@ -51,7 +51,7 @@ def mix(a, b, t):
 # Face colours of a caption button, top and bottom of its vertical gradient, and its outline.
 FACES = {
     "normal": ((92, 196, 238), (30, 160, 214), (22, 118, 170)),
-    "hover": ((150, 222, 250), (64, 190, 240), (22, 118, 170)),
+    "hover": ((190, 238, 254), (96, 210, 250), (22, 118, 170)),
     "pressed": ((20, 120, 176), (12, 92, 140), (10, 70, 110)),
     "close-normal": ((92, 196, 238), (30, 160, 214), (22, 118, 170)),
     "close-hover": ((236, 128, 112), (200, 56, 40), (130, 34, 26)),

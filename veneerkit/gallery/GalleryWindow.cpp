@@ -60,7 +60,7 @@ GalleryWindow::GalleryWindow(bool colourVariant) : CGrayDialogEx(QStringLiteral(
 {
     SetWindowStyle(SkinTheme::kMainWindowStyle);
     setWindowTitle(QStringLiteral("veneerkit 控件一览"));
-    resize(900, 640);
+    resize(1180, 720);
     buildMenu();
     buildClient();
 }

@@ -66,12 +66,18 @@ QWidget *visibleMessageBox()
     return nullptr;
 }
 
-void prepareState(GalleryWindow &window, const ShotRequest &request)
+// Activation and hover are set just before the picture is taken, so that the real pointer and
+// focus of the display do not undo them.
+void prepareLastMoment(GalleryWindow &window, const ShotRequest &request)
 {
     if (request.inactive)
         window.OnActivateApp(false);
     if (!request.hover.isEmpty())
         sendMouseMove(&window, hoverPoint(window, request.hover));
+}
+
+void prepareState(GalleryWindow &window, const ShotRequest &request)
+{
     if (request.menuOpen >= 0 && window.OpenMenuEntry(request.menuOpen) && request.menuItem >= 0) {
         for (QWidget *top : QApplication::topLevelWidgets()) {
             auto *menu = qobject_cast<QMenu *>(top);
@@ -139,6 +145,7 @@ int main(int argc, char **argv)
     window.show();
     QTimer::singleShot(300, &window, [&] { prepareState(window, request); });
     QTimer::singleShot(700, &window, [&] {
+        prepareLastMoment(window, request);
         composeShot(&window).save(request.file);
         QCoreApplication::exit(0);
     });
