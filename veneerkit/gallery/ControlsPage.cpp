@@ -114,7 +114,7 @@ void addHeaderStates(QWidget *page, int y)
 {
     caption(QStringLiteral("CHeaderCtrlEx: 勾选框(选中) / 悬停 / 按下 / 空白部分"), page, 10, y);
     auto *list = new CListCtrlEx(page);
-    list->setGeometry(10, y + 20, 500, 30);
+    list->setGeometry(10, y + 20, 500, 40);
     list->InsertColumn(0, QStringLiteral("全选"), vk::LVCFMT_LEFT, 110);
     list->InsertColumn(1, QStringLiteral("悬停"), vk::LVCFMT_LEFT, 110);
     list->InsertColumn(2, QStringLiteral("按下"), vk::LVCFMT_LEFT, 110);
@@ -145,6 +145,7 @@ CListCtrlEx *addQueueList(QWidget *page, int x, int y)
     list->SetExtendedStyle(list->GetExtendedStyle() | 0x10021 | vk::LVS_EX_CHECKBOXES);
     list->SetData(new SampleQueue(list));
     list->SetItemCountEx(kRows);
+    list->ModifyStyle(0, vk::LVS_SHOWSELALWAYS);
     list->SetItemState(2, vk::LVIS_SELECTED, vk::LVIS_SELECTED);
     return list;
 }
@@ -184,7 +185,8 @@ CColorListCtrl *addItemList(QWidget *page, CImageList *images, quint32 view, int
     QObject::connect(list, &CListCtrl::itemCheckChanged, list, [list](int row, bool ticked) {
         list->SetItemColor(quint32(row), qRgb(0, 0, 0), ticked ? qRgb(231, 231, 231) : qRgb(255, 255, 255));
     });
-    list->ModifyStyle(vk::LVS_TYPEMASK, view);
+    list->ModifyStyle(vk::LVS_TYPEMASK | vk::LVS_SHOWSELALWAYS, view | vk::LVS_SHOWSELALWAYS);
+    list->SetItemState(4, vk::LVIS_SELECTED, vk::LVIS_SELECTED);
     return list;
 }
 
@@ -204,7 +206,7 @@ QWidget *makeControlsPage(QWidget *parent)
     addTabs(page, 60);
     addTextControls(page, 176);
     addHeaderStates(page, 336);
-    addQueueList(page, 10, 400);
+    addQueueList(page, 10, 410);
 
     auto *images = new CImageList;
     images->Create(100, 100, vk::ILC_COLORDDB | vk::ILC_MASK, 20, 10);
