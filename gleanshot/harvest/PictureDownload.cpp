@@ -62,8 +62,7 @@ void downloadPicture(int pictureNumber, IDownloadContext &view, int fileListPosi
     inputs.selectedAlbums = view.selectedAlbums();
 
     const QString path = pictureFilePath(entry.albumFolder, inputs, settings);
-    if (path.isEmpty())
-        return;
     makeFolderIfMissing(entry.albumFolder);
-    replaceFileContents(path, body);
+    if (!path.isEmpty())
+        replaceFileContents(path, body);
 }

@@ -82,6 +82,7 @@ protected:
         downloadPicture(number, context, 4, entry.albumName, kindName, entry, settings);
     }
 
+    IsolatedHome home;
     LoopbackHttpServer server;
     QTemporaryDir root;
     QString runFolder;
@@ -150,6 +151,20 @@ TEST_F(PictureDownloadTest, AnErrorPageIsWrittenLikeAPicture)
     EXPECT_EQ(readFile(runFolder + QStringLiteral("/1主图.jpg")), QByteArray("missing"));
 }
 
+// Nothing listens on the address any more: the fetch fails, and what the client returned is
+// written all the same.
+TEST_F(PictureDownloadTest, FailedFetchStillWritesWhatTheClientReturned)
+{
+    QString deadAddress;
+    {
+        LoopbackHttpServer gone;
+        GS_SKIP_WITHOUT_SERVER(gone);
+        deadAddress = gone.url(QStringLiteral("/x.jpg"));
+    }
+    download(1, PictureEntry{deadAddress, QStringLiteral("a"), runFolder, 0});
+    EXPECT_TRUE(QFileInfo(runFolder + QStringLiteral("/1主图.jpg")).isFile());
+}
+
 TEST_F(PictureDownloadTest, UnknownTypeWithoutExtensionEndsInADot)
 {
     GS_SKIP_WITHOUT_SERVER(server);
@@ -173,7 +188,8 @@ TEST_F(PictureDownloadTest, UnknownBodyWritesNothing)
     server.on("/p.png", Answer::ok("png", "image/png"));
     settings.fileNameBase = 9;
     download(1, entryFor(QStringLiteral("/p.png"), runFolder + QStringLiteral("/album")));
-    EXPECT_TRUE(everythingBelow(runFolder).isEmpty());
+    // The album folder is still made; no file goes into it.
+    EXPECT_EQ(everythingBelow(runFolder), QStringList{QStringLiteral("album")});
 }
 
 TEST_F(PictureDownloadTest, EarlierFileOfTheSameNameIsReplaced)
