@@ -296,3 +296,33 @@ TEST(MenuBar, HoverHighlightsAnEntryAndCommandsReachTheDialog)
 }
 
 } // namespace
+
+namespace {
+
+// The bar's cache is dropped by SetBackgroundColor but kept by SetColors (until the size changes).
+TEST(MenuBarCache, RenewedByBackgroundColourKeptBySetColors)
+{
+    const QRgb fresh = qRgb(200, 100, 50);
+    struct Case {
+        const char *name;
+        bool viaSetColors;
+        QRgb expectedBar;
+    } cases[] = {{"SetBackgroundColor", false, fresh}, {"SetColors", true, kGrayBackgroundColor}};
+    for (const Case &c : cases) {
+        MenuDialog dialog;
+        dialog.Shot();
+        if (c.viaSetColors)
+            dialog.SetColors(kBorderFrameColor, kBorderColor, fresh, kTitleSelColor, kTitleColor, kEditCtrlColor);
+        else
+            dialog.SetBackgroundColor(fresh);
+        const QRect bar = dialog.MenuBarRect();
+        QImage shot = dialog.grab().toImage();
+        EXPECT_EQ(rgbAt(shot, bar.left() + 1, bar.top() + 1), rgbOf(c.expectedBar)) << c.name;
+        EXPECT_EQ(rgbAt(shot, 200, 150), rgbOf(fresh)) << c.name << ": client";
+        dialog.resize(dialog.width() + 10, dialog.height());
+        shot = dialog.grab().toImage();
+        EXPECT_EQ(rgbAt(shot, bar.left() + 1, bar.top() + 1), rgbOf(fresh)) << c.name << ": after resizing";
+    }
+}
+
+} // namespace
