@@ -56,6 +56,20 @@ struct NameCase {
     const char *itemName;
 };
 
+// Names the case by its first column, bytes outside ASCII in hex.
+void PrintTo(const NameCase &c, std::ostream *out)
+{
+    *out << '[';
+    for (const char *p = c.firstColumn; *p; ++p) {
+        const auto byte = static_cast<unsigned char>(*p);
+        if (byte < 0x80)
+            *out << *p;
+        else
+            *out << "\\x" << std::hex << int(byte) << std::dec;
+    }
+    *out << ']';
+}
+
 class DownloadTaskName : public testing::TestWithParam<NameCase> {};
 
 TEST_P(DownloadTaskName, TakesTheNameAfterTheRowNumber)

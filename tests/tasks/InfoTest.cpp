@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -43,6 +45,15 @@ struct NumberTextCase {
     const char *text;
     qint32 number;
 };
+
+// Names the case in test listings (the default would print the text's address).
+void PrintTo(const NumberTextCase &c, std::ostream *out)
+{
+    *out << '[';
+    for (const char *p = c.text; *p; ++p)
+        *out << (*p == '\t' ? "\\t" : std::string(1, *p));
+    *out << "] to " << c.number;
+}
 
 class DefaultInfoNumberText : public testing::TestWithParam<NumberTextCase> {};
 

@@ -1,4 +1,5 @@
 #include "gleanshot/tasks/DefaultMutex.h"
+#include "veneerkit/platform/Threading.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,17 @@ TEST(DefaultMutex, NestedLockingExcludesOtherThreads)
     for (std::thread &thread : threads)
         thread.join();
     EXPECT_EQ(counter, long(kThreads) * kRounds);
+}
+
+TEST(DefaultMutexDeathTest, AMutexThatCannotBeCreatedEndsTheProgramWithAMessage)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            veneer::platform::failNextMutexCreations(1);
+            DefaultMutex mutex;
+        },
+        "cannot create a mutex");
 }
 
 } // namespace

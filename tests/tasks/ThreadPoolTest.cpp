@@ -147,6 +147,11 @@ struct GrowCase {
     int runningAfter;
 };
 
+void PrintTo(const GrowCase &c, std::ostream *out)
+{
+    *out << c.waiting << " waiting, maximum 5 to " << c.newMaximum;
+}
+
 class ThreadPoolGrowTest : public ThreadPoolTest, public testing::WithParamInterface<GrowCase> {};
 
 // Raising the maximum starts one worker per waiting task, up to the new maximum; lowering it
@@ -314,6 +319,33 @@ TEST_F(ThreadPoolTest, TaskOfAWorkerThatCannotStartGoesBackToTheQueue)
     ASSERT_TRUE(waitDeleted(2));
     EXPECT_EQ(journal.runs[1], 1);
     EXPECT_EQ(journal.runs[2], 1);
+    ASSERT_TRUE(waitNoWorker());
+}
+
+// A failed start while raising the maximum stops the raise and leaves the counts as they were, so
+// a later raise starts the full number of workers.
+TEST_F(ThreadPoolTest, RaisingStopsAtAWorkerThatCannotStartAndKeepsTheCountsRight)
+{
+    pool = std::make_unique<ThreadPool>(1, 100);
+    for (int id = 1; id <= 4; ++id)
+        add(task(id, 100 + id));
+    ASSERT_TRUE(waitStarted(1));
+
+    veneer::platform::failNextThreadCreations(1);
+    pool->setMaxWorkers(4);
+    EXPECT_EQ(pool->liveWorkerCount(), 1);
+    QList<IMonitor *> waiting;
+    pool->withdrawQueued(waiting);
+    EXPECT_EQ(idsOf(waiting), (std::vector<int>{2, 3, 4}));
+    for (IMonitor *again : waiting)
+        ASSERT_EQ(pool->addTask(again), 0);
+
+    pool->setMaxWorkers(1);
+    pool->setMaxWorkers(4);
+    ASSERT_TRUE(waitStarted(4));
+    EXPECT_EQ(pool->busyWorkerCount(), 4);
+    journal.releaseAll();
+    ASSERT_TRUE(waitDeleted(4));
     ASSERT_TRUE(waitNoWorker());
 }
 

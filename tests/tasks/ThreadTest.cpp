@@ -63,6 +63,12 @@ struct TargetOwnershipCase {
     bool targetDeleted;
 };
 
+void PrintTo(const TargetOwnershipCase &c, std::ostream *out)
+{
+    *out << (c.targetAutoDelete ? "auto-delete" : "kept") << " target, "
+         << (c.ownsTarget ? "owned" : "not owned");
+}
+
 class DefaultThreadTargetOwnership : public testing::TestWithParam<TargetOwnershipCase> {};
 
 // The thread deletes itself after run(); whether the target goes with it depends on both flags,

@@ -29,7 +29,8 @@ struct MutexRecord {
 
 namespace {
 
-std::atomic<int> pendingCreationFailures{0};
+std::atomic<int> pendingThreadFailures{0};
+std::atomic<int> pendingMutexFailures{0};
 std::atomic<TimeSource> timeSource{nullptr};
 
 void releaseRecord(ThreadRecord *record)
@@ -38,11 +39,11 @@ void releaseRecord(ThreadRecord *record)
         delete record;
 }
 
-bool takeInjectedFailure()
+bool takeInjectedFailure(std::atomic<int> &pendingFailures)
 {
-    int pending = pendingCreationFailures.load();
+    int pending = pendingFailures.load();
     while (pending > 0) {
-        if (pendingCreationFailures.compare_exchange_weak(pending, pending - 1))
+        if (pendingFailures.compare_exchange_weak(pending, pending - 1))
             return true;
     }
     return false;
@@ -71,7 +72,7 @@ void *threadEntry(void *raw)
 
 ThreadHandle createGatedThread(ThreadBody body, void *argument)
 {
-    if (takeInjectedFailure())
+    if (takeInjectedFailure(pendingThreadFailures))
         return nullptr;
     auto *record = new ThreadRecord;
     record->body = body;
@@ -113,7 +114,12 @@ void closeThreadHandle(ThreadHandle handle)
 
 void failNextThreadCreations(int count)
 {
-    pendingCreationFailures.store(count > 0 ? count : 0);
+    pendingThreadFailures.store(count > 0 ? count : 0);
+}
+
+void failNextMutexCreations(int count)
+{
+    pendingMutexFailures.store(count > 0 ? count : 0);
 }
 
 quint32 currentThreadId()
@@ -128,6 +134,8 @@ void sleepMilliseconds(quint32 milliseconds)
 
 MutexHandle createRecursiveMutex()
 {
+    if (takeInjectedFailure(pendingMutexFailures))
+        return nullptr;
     auto *record = new MutexRecord;
     pthread_mutexattr_t attributes;
     bool created = pthread_mutexattr_init(&attributes) == 0;

@@ -41,6 +41,8 @@ using MutexHandle = MutexRecord *;
 
 // nullptr when the system cannot create one.
 VENEERKIT_API MutexHandle createRecursiveMutex();
+// Fault injection for tests: the next `count` mutex creations fail. 0 ends the injection.
+VENEERKIT_API void failNextMutexCreations(int count);
 VENEERKIT_API void lockMutex(MutexHandle mutex);
 VENEERKIT_API void unlockMutex(MutexHandle mutex);
 VENEERKIT_API void closeMutex(MutexHandle mutex);
