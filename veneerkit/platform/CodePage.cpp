@@ -115,7 +115,6 @@ public:
             input += dropped;
             inLeft -= dropped;
             appendBad(out);
-            iconv(m_handle, nullptr, nullptr, nullptr, nullptr);
         }
         flush(out);
     }

@@ -45,7 +45,9 @@ public:
     int Create(unsigned port = 0, int socketType = kStreamSocket, const QString &localAddress = {});
     // Connects to a host name or dotted address. Nonzero on success; failures raise RootException.
     int Connect(const QString &host, unsigned port);
-    // One send / one receive. Receive returns 0 once the peer has closed. Failures raise.
+    // Send blocks until all `len` bytes are handed to the system and returns `len`; Receive
+    // returns what one receive brings, 0 once the peer has closed. Flags: MSG_OOB, MSG_PEEK.
+    // Failures raise RootException.
     virtual int Send(const void *buf, int len, int flags = 0);
     virtual int Receive(void *buf, int len, int flags = 0);
     void Close();
