@@ -607,6 +607,35 @@ TEST_F(ItemProcessorTest, PageOfArbitraryBytesEndsNormally)
         EXPECT_TRUE(file.startsWith(QStringLiteral("run/shop.example/"))) << file.toStdString();
 }
 
+TEST_F(ItemProcessorTest, ItemsOnSeveralWorkersAtOnceKeepTheirOwnPictures)
+{
+    serveTypicalItem();
+    constexpr int kItems = 4;
+    std::vector<std::thread> workers;
+    for (int position = 1; position <= kItems; ++position)
+        workers.emplace_back([this, position] {
+            processItem(position, m_server.url(QString::fromLatin1(kItemPath)),
+                        QStringLiteral("宝贝%1").arg(position), m_runDirectory, m_context, m_monitor,
+                        host());
+        });
+    for (std::thread &worker : workers)
+        worker.join();
+
+    for (int position = 1; position <= kItems; ++position) {
+        SCOPED_TRACE(position);
+        const QString name = QStringLiteral("宝贝%1").arg(position);
+        EXPECT_EQ(filesIn(albumFolder(position, name)).size(), 6);
+        QStringList lines;
+        for (const StatusCall &call : m_monitor.callsNamed("reportProgress"))
+            if (call.item() == name) {
+                EXPECT_EQ(call.itemIndex(), position);
+                lines << call.message();
+            }
+        EXPECT_EQ(lines.size(), 15);
+        EXPECT_EQ(lines.value(14), QStringLiteral(" 下载完毕:[6/6]"));
+    }
+}
+
 TEST(PictureKindName, NamesEachKind)
 {
     EXPECT_EQ(pictureKindName(kMainPicture), QStringLiteral("主图"));
