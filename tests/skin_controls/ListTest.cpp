@@ -367,4 +367,71 @@ TEST_F(ColorList, DeletingRowsKeepsTheRest)
     EXPECT_EQ(list.GetItemCount(), 0);
 }
 
+// A list that colours each row while it is painted, after its check box, the way the item list
+// of the download view does.
+class TickColouredList : public CColorListCtrl
+{
+public:
+    using CColorListCtrl::CColorListCtrl;
+
+protected:
+    void OnNMCustomdraw(vk::NMLVCUSTOMDRAW *draw, qintptr *result) override
+    {
+        const int row = int(draw->nmcd.dwItemSpec);
+        if (draw->nmcd.dwDrawStage == vk::CDDS_ITEMPREPAINT && row < GetItemCount())
+            SetItemColor(quint32(row), qRgb(0, 0, 0), GetCheck(row) ? qRgb(231, 231, 231) : qRgb(255, 255, 255));
+        CColorListCtrl::OnNMCustomdraw(draw, result);
+    }
+};
+
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+int recursivePaintWarnings = 0;
+
+void countRecursivePaints(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    recursivePaintWarnings += message.contains(QStringLiteral("Recursive repaint"));
+}
+
+TEST(ColorListPainting, ColouringRowsWhilePaintingDoesNotRepaintAgain)
+{
+    recursivePaintWarnings = 0;
+    const QtMessageHandler previous = qInstallMessageHandler(countRecursivePaints);
+    TickColouredList list;
+    list.resize(300, 200);
+    list.SetExtendedStyle(vk::LVS_EX_CHECKBOXES);
+    list.InsertColumn(0, QStringLiteral("名称"), vk::LVCFMT_LEFT, 200);
+    for (int row = 0; row < 4; ++row)
+        list.InsertItem(row, QStringLiteral("%1.a").arg(row + 1));
+    list.SetCheck(1, true);
+    PaintCounter counter;
+    list.viewport()->installEventFilter(&counter);
+    list.show();
+    for (int round = 0; round < 5; ++round)
+        QCoreApplication::processEvents();
+    ASSERT_GE(counter.paints, 1) << "the list was painted";
+    counter.paints = 0;
+    for (int round = 0; round < 10; ++round)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(counter.paints, 0) << "painting asked for more painting";
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(recursivePaintWarnings, 0) << "a row colour set while painting repainted from inside the painting";
+
+    QRect r1, r0;
+    list.GetItemRect(1, &r1);
+    list.GetItemRect(0, &r0);
+    const QImage image = pixels::grabImage(*list.viewport());
+    EXPECT_TRUE(near(at(image, 250, r1.center().y()), qRgb(231, 231, 231), 0)) << "ticked row on grey";
+    EXPECT_TRUE(near(at(image, 250, r0.center().y()), qRgb(255, 255, 255), 0)) << "unticked row on white";
+}
+
 } // namespace

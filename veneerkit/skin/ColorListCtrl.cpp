@@ -60,6 +60,11 @@ bool CColorListCtrl::ModifyStyle(quint32 remove, quint32 add, quint32 flags)
 void CColorListCtrl::SetItemColor(quint32 row, QRgb text, QRgb background)
 {
     rowColours.insert(row, qMakePair(text, background));
+    // Called from custom drawing (a derived list colours each row as it is painted), the pair
+    // is all that is needed: the row being painted picks it up, and redrawing from inside the
+    // painting would start it over and over.
+    if (IsPainting())
+        return;
     RedrawItems(int(row), int(row));
     setFocus();
     viewport()->repaint();

@@ -563,8 +563,16 @@ bool CListCtrl::EnsureVisible(int row, bool partialOk)
     return true;
 }
 
+void CListCtrl::Invalidate()
+{
+    viewport()->update();
+    header->update();
+}
+
 bool CListCtrl::RedrawItems(int first, int last)
 {
+    if (painting)
+        return true;   // the rows are being painted right now; asking again would repaint forever
     QRect dirty;
     for (int row = qMax(0, first); row <= last && row < GetItemCount(); ++row) {
         QRect rect;
@@ -646,10 +654,12 @@ void CListCtrl::paintEvent(QPaintEvent *event)
     QPainter dc(viewport());
     dc.fillRect(event->rect(), QColor(kListBackground));
     dc.setFont(font());
+    painting = true;
     if (IsReportView())
         paintReport(dc, event->rect());
     else
         paintIcons(dc, event->rect());
+    painting = false;
 }
 
 bool CListCtrl::customDrawWantsItems(QPainter &dc)
@@ -752,7 +762,7 @@ void CListCtrl::PaintDefaultRow(QPainter &dc, int row, const QRect &rect, QRgb t
         int x = cell.left();
         if (c == 0) {
             const vk::LVITEM first = QueryItem(row, columns[c].subItem, vk::LVIF_TEXT | vk::LVIF_IMAGE | vk::LVIF_STATE);
-            if (exStyle & vk::LVS_EX_CHECKBOXES) {
+            if ((exStyle & vk::LVS_EX_CHECKBOXES) && stateImageIndex(first.state) > 0) {
                 DrawStateImage(dc, checkBoxRect(row), stateImageIndex(first.state) == kStateChecked);
                 x += kListStateImage + 2;
             }
@@ -782,7 +792,7 @@ void CListCtrl::paintIconCell(QPainter &dc, int row, const QRect &rect, QRgb tex
     const QPoint imageAt(rect.left() + (rect.width() - imageSize.width()) / 2, rect.top() + kIconTopGap);
     if (normal)
         normal->Draw(dc, item.iImage, imageAt);
-    if (exStyle & vk::LVS_EX_CHECKBOXES)
+    if ((exStyle & vk::LVS_EX_CHECKBOXES) && stateImageIndex(item.state) > 0)
         DrawStateImage(dc, checkBoxRect(row), stateImageIndex(item.state) == kStateChecked);
     const int lineHeight = dc.fontMetrics().height();
     QRect label(inner.left() + 2, imageAt.y() + imageSize.height() + kIconTopGap, inner.width() - 4,

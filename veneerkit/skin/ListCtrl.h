@@ -185,6 +185,10 @@ public:
 
     // view
     bool EnsureVisible(int row, bool partialOk);
+    // Marks the whole list (rows and header) for repainting.
+    void Invalidate();
+    // True while the rows are being painted (custom-draw and owner-draw calls run then).
+    bool IsPainting() const { return painting; }
     bool RedrawItems(int first, int last);
     bool Update(int row);
     int GetTopIndex() const;
@@ -285,6 +289,7 @@ private:
     QSet<int> selectedRows;
     int focusRow = -1;
     int pressedRow = -1;
+    bool painting = false;
     CHeaderCtrl *header = nullptr;
     CHeaderCtrl *ownHeader = nullptr;   // the plain header made at construction, until replaced
     CImageList *images[3] = {nullptr, nullptr, nullptr};

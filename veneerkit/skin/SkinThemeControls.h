@@ -83,7 +83,7 @@ constexpr int kFrameRadius = 5;
 constexpr int kFrameBand = 2;
 constexpr int kFrameTextX = 10;
 
-// System colours the frame control draws with (Windows 7 classic values).
+// Our stand-ins for the system colours the frame control draws with (inactive border, button face).
 constexpr QRgb kSystemInactiveBorder = qRgb(180, 180, 180);
 constexpr QRgb kSystemButtonFace = qRgb(240, 240, 240);
 
