@@ -349,6 +349,21 @@ TEST_F(ThreadPoolTest, RaisingStopsAtAWorkerThatCannotStartAndKeepsTheCountsRigh
     ASSERT_TRUE(waitNoWorker());
 }
 
+// Right after its task the only worker idles briefly before it leaves; a task queued in that
+// moment (the pool is at its maximum, so no worker is made for it) is taken by a successor that
+// the leaving worker starts.
+TEST_F(ThreadPoolTest, ATaskQueuedWhileTheLastWorkerLeavesStillRuns)
+{
+    pool = std::make_unique<ThreadPool>(1, 10);
+    for (int id = 1; id <= 5; ++id) {
+        add(task(id, 100 + id, Gate::Open));
+        ASSERT_TRUE(waitDeleted(static_cast<size_t>(id))) << "task " << id << " never ran";
+    }
+    for (int id = 1; id <= 5; ++id)
+        EXPECT_EQ(journal.runs[id], 1);
+    ASSERT_TRUE(waitNoWorker());
+}
+
 TEST_F(ThreadPoolTest, WorkersLeaveWhenTheQueueIsEmptyAndNewTasksGetNewWorkers)
 {
     pool = std::make_unique<ThreadPool>(2, 10);
