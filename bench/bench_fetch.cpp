@@ -19,7 +19,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr qsizetype kBodySize = 32 * 1024 * 1024;
-constexpr int kRounds = 5;
+constexpr int kRounds = 8;
 
 // Text-like bytes: words from a small vocabulary in random order, so gzip has work to do on both
 // sides (ratio about 3:1) but no trivially repeated block.

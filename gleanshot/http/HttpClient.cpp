@@ -7,7 +7,6 @@
 #include "veneerkit/socket/RootException.h"
 
 #include <algorithm>
-#include <array>
 
 using veneer::platform::ansiToWide;
 using veneer::platform::wideToAnsi;
@@ -191,12 +190,11 @@ void HttpClient::exchange(const QString &host, const QByteArray &request)
 void HttpClient::receiveAnswer()
 {
     ReceiveBuffer incoming(m_socket);
-    std::array<char, kReceiveBlockSize> buffer;
     for (;;) {
-        const int received = incoming.receive(buffer.data(), kReceiveBlockSize);
-        if (received <= 0)
+        const QByteArrayView block = incoming.receive(kReceiveBlockSize);
+        if (block.isEmpty())
             return;
-        m_body.append(buffer.data(), received);
+        m_body.append(block);
         if (!m_headerBlockFound) {
             m_headerBlockFound = parseHeaders(std::max<qsizetype>(0, m_searchedUpTo - 3));
             if (m_headerBlockFound)

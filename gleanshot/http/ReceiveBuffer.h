@@ -5,6 +5,8 @@
 // gives: a failure is raised only once every byte received before it has been handed out.
 #include "veneerkit/socket/CTimeSocket.h"
 
+#include <QByteArrayView>
+
 #include <vector>
 
 class ReceiveBuffer
@@ -14,9 +16,10 @@ public:
 
     explicit ReceiveBuffer(CTimeSocket &socket);
 
-    // Up to `length` bytes into `destination`, reading the socket (one bounded Receive) only when
-    // nothing is buffered. 0 once the peer has closed; socket failures raise RootException.
-    int receive(char *destination, int length);
+    // The next up to `length` bytes, reading the socket (one bounded Receive) only when nothing is
+    // buffered. Empty once the peer has closed; socket failures raise RootException. The view
+    // stays valid until the next call.
+    QByteArrayView receive(int length);
 
 private:
     CTimeSocket &m_socket;

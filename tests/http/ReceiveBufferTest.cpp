@@ -41,14 +41,13 @@ public:
 QByteArray drain(ReceiveBuffer &incoming, int blockSize, std::vector<int> *blockSizes, bool *failed)
 {
     QByteArray all;
-    char block[1024];
     try {
         for (;;) {
-            const int got = incoming.receive(block, blockSize);
-            if (got <= 0)
+            const QByteArrayView block = incoming.receive(blockSize);
+            if (block.isEmpty())
                 break;
-            blockSizes->push_back(got);
-            all.append(block, got);
+            blockSizes->push_back(int(block.size()));
+            all.append(block);
         }
     } catch (const RootException &) {
         *failed = true;
@@ -94,8 +93,7 @@ TEST(ReceiveBuffer, ZeroLengthAsksNothing)
     ScriptedSocket socket;
     socket.pieces = {"data"};
     ReceiveBuffer incoming(socket);
-    char block[4];
-    EXPECT_EQ(incoming.receive(block, 0), 0);
+    EXPECT_TRUE(incoming.receive(0).isEmpty());
     EXPECT_TRUE(socket.requestedLengths.empty());
 }
 
