@@ -23,7 +23,7 @@
 extern VENEERKIT_API int g_bSysMenu;
 
 // The language of the message boxes' button captions.
-enum DLG_LANGUAGE {
+enum DLG_LANGUAGE : int {   // any other value acts as LANGUAGE_DEFAULT
     LANGUAGE_DEFAULT = 0,   // the captions of the dialog template
     LANGUAGE_ENGLISH = 1,
     LANGUAGE_CHINESE = 2,
