@@ -6,6 +6,7 @@
 #include "veneerkit/skin/NormMenu.h"
 #include "veneerkit/skin/SkinInit.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -323,6 +324,25 @@ TEST(MenuBarCache, RenewedByBackgroundColourKeptBySetColors)
         shot = dialog.grab().toImage();
         EXPECT_EQ(rgbAt(shot, bar.left() + 1, bar.top() + 1), rgbOf(fresh)) << c.name << ": after resizing";
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(MenuBar, AltWithTheMnemonicLetterOpensTheEntry)
+{
+    MenuDialog dialog;
+    dialog.show();
+    QKeyEvent plain(QEvent::KeyPress, Qt::Key_F, Qt::NoModifier);
+    QApplication::sendEvent(&dialog, &plain);
+    EXPECT_EQ(dialog.SelectedMenuEntry(), -1);
+    QKeyEvent alt(QEvent::KeyPress, Qt::Key_F, Qt::AltModifier);
+    QApplication::sendEvent(&dialog, &alt);
+    EXPECT_EQ(dialog.SelectedMenuEntry(), 0);
+    QMenu *file = dialog.GetMenu()->actions().at(0)->menu();
+    EXPECT_TRUE(file->isVisible());
+    file->hide();
 }
 
 } // namespace

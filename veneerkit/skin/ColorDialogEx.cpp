@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
@@ -950,6 +952,22 @@ void CColorDialogEx::leaveEvent(QEvent *event)
         update(MenuBarRect());
     }
     QDialog::leaveEvent(event);
+}
+
+void CColorDialogEx::keyPressEvent(QKeyEvent *event)
+{
+    // Alt with an entry's mnemonic letter opens that entry, as the system's menu bar does.
+    if (HasMenu() && (event->modifiers() & Qt::AltModifier)) {
+        const QList<QAction *> entries = barActions();
+        for (int i = 0; i < entries.size(); ++i) {
+            const QKeySequence mnemonic = QKeySequence::mnemonic(entries[i]->text());
+            if (!mnemonic.isEmpty() && (mnemonic[0].key() == Qt::Key(event->key()))) {
+                OpenMenuEntry(i);
+                return;
+            }
+        }
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void CColorDialogEx::beginDrag(QMouseEvent *event, int hit)

@@ -164,6 +164,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
     // The caption cache, kept across paintings while size, text and activation stay.
     QPixmap captionBitmap;
