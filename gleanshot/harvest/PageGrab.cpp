@@ -3,7 +3,6 @@
 #include "gleanshot/app/core/IStatusMonitor.h"
 #include "gleanshot/app/core/FileSystem.h"
 #include "gleanshot/harvest/IFolderOpener.h"
-#include "gleanshot/harvest/PictureDownload.h"
 #include "gleanshot/harvest/PictureNaming.h"
 #include "gleanshot/http/HttpClient.h"
 #include "veneerkit/platform/CodePage.h"
