@@ -10,6 +10,7 @@
 #include "veneerkit/skin/NormTabCtrl.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -44,97 +45,110 @@ public:
     void onHeaderCheck(CListCtrlEx *list, int) override { list->viewport()->update(); }
 };
 
-QLabel *caption(const QString &text, QWidget *parent, int x, int y)
+QLabel *caption(const QString &text, QLayout *layout)
 {
-    auto *label = new QLabel(text, parent);
-    label->move(x, y);
-    label->adjustSize();
+    auto *label = new QLabel(text);
+    layout->addWidget(label);
     return label;
 }
 
-CNormButton *button(const QString &text, QWidget *parent, int x, int y)
+CNormButton *button(const QString &text, QBoxLayout *row)
 {
-    auto *b = new CNormButton(text, parent);
-    b->setGeometry(x, y, 90, 25);
+    auto *b = new CNormButton(text);
+    b->setFixedSize(90, 25);
+    row->addWidget(b);
     return b;
 }
 
-void addButtons(QWidget *page, int y)
+void addButtons(QVBoxLayout *column)
 {
-    caption(QStringLiteral("CNormButton"), page, 10, y);
-    button(QStringLiteral("正常"), page, 10, y + 20);
-    CNormButton *hover = button(QStringLiteral("悬停"), page, 110, y + 20);
+    caption(QStringLiteral("CNormButton"), column);
+    auto *row = new QHBoxLayout;
+    column->addLayout(row);
+    button(QStringLiteral("正常"), row);
+    CNormButton *hover = button(QStringLiteral("悬停"), row);
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QApplication::sendEvent(hover, &enter);
-    button(QStringLiteral("按下"), page, 210, y + 20)->setDown(true);
-    button(QStringLiteral("禁用"), page, 310, y + 20)->setEnabled(false);
-    CNormButton *checked = button(QStringLiteral("选中"), page, 410, y + 20);
+    button(QStringLiteral("按下"), row)->setDown(true);
+    button(QStringLiteral("禁用"), row)->setEnabled(false);
+    CNormButton *checked = button(QStringLiteral("选中"), row);
     checked->setCheckable(true);
     checked->setChecked(true);
+    row->addStretch();
 }
 
-void addTabs(QWidget *page, int y)
+void addTabs(QVBoxLayout *column)
 {
-    caption(QStringLiteral("CNormTabCtrl"), page, 10, y);
-    auto *tabs = new CNormTabCtrl(page);
+    caption(QStringLiteral("CNormTabCtrl"), column);
+    auto *tabs = new CNormTabCtrl;
     tabs->InsertItem(0, QStringLiteral("淘宝网(有时需要登录)"), 0);
     tabs->InsertItem(1, QStringLiteral("查看下载相册"), 0);
     tabs->InsertItem(2, QStringLiteral("下载队列"), 0);
     tabs->InsertItem(3, QStringLiteral("第四页"), 0);
     tabs->SetBackgroundColor(qRgb(240, 240, 240));
     tabs->SetCurSel(1);
-    const QRect place(10, y + 20, 500, 90);
-    tabs->MoveWindow(&place, true);
-    auto *inside = new QLabel(QStringLiteral("页面"), tabs);
-    inside->setGeometry(2 + 6, 23 + 6, 500 - 5 - 12, 90 - 26 - 12);
+    tabs->setFixedHeight(90);
+    // the page rectangle of the main window: client rectangle + (2, 23, -3, -3), inside the band
+    auto *pageArea = new QVBoxLayout(tabs);
+    pageArea->setContentsMargins(2 + 6, 23 + 6, 3 + 6, 3 + 6);
+    auto *inside = new QLabel(QStringLiteral("页面"));
     inside->setAlignment(Qt::AlignCenter);
+    pageArea->addWidget(inside);
+    column->addWidget(tabs);
 }
 
-void addTextControls(QWidget *page, int y)
+void addTextControls(QVBoxLayout *column)
 {
-    caption(QStringLiteral("CEditEx / CNormStatic / CMfcFrame"), page, 10, y);
-    auto *edit = new CEditEx(page);
-    edit->setGeometry(10, y + 20, 500, 22);
+    caption(QStringLiteral("CEditEx / CNormStatic / CMfcFrame"), column);
+    auto *edit = new CEditEx;
     edit->setText(QStringLiteral("http://shop.example.taobao.com/search.htm?search=y&v=1"));
-    auto *status = new CNormStatic(QStringLiteral("信息读取完毕"), page);
-    status->setGeometry(10, y + 50, 500, 22);
-    auto *separator = new CMfcFrame(false, true, false, false, page);
+    column->addWidget(edit);
+    auto *status = new CNormStatic(QStringLiteral("信息读取完毕"));
+    status->setFixedHeight(22);
+    column->addWidget(status);
+    auto *separator = new CMfcFrame(false, true, false, false);
     separator->SetWindowText(QStringLiteral("关于"));
-    separator->setGeometry(10, y + 80, 500, 20);
-    auto *group = new CMfcFrame(page);
+    separator->setFixedHeight(20);
+    column->addWidget(separator);
+    auto *frames = new QHBoxLayout;
+    column->addLayout(frames);
+    auto *group = new CMfcFrame;
     group->SetWindowText(QStringLiteral("分组"));
-    group->setGeometry(10, y + 104, 240, 50);
-    auto *ownerDrawn = new CMfcFrame(page);
+    group->setFixedHeight(50);
+    frames->addWidget(group);
+    auto *ownerDrawn = new CMfcFrame;
     ownerDrawn->SetOwnerDraw(true);
     ownerDrawn->SetWindowText(QStringLiteral("自绘"));
-    ownerDrawn->setGeometry(270, y + 104, 240, 50);
+    ownerDrawn->setFixedHeight(50);
+    frames->addWidget(ownerDrawn);
 }
 
-void addHeaderStates(QWidget *page, int y)
+void addHeaderStates(QVBoxLayout *column)
 {
-    caption(QStringLiteral("CHeaderCtrlEx: 勾选框(选中) / 悬停 / 按下 / 空白部分"), page, 10, y);
-    auto *list = new CListCtrlEx(page);
-    list->setGeometry(10, y + 20, 500, 40);
+    caption(QStringLiteral("CHeaderCtrlEx: 勾选框(选中) / 悬停 / 按下 / 空白部分"), column);
+    auto *list = new CListCtrlEx;
+    list->setFixedHeight(40);
     list->InsertColumn(0, QStringLiteral("全选"), vk::LVCFMT_LEFT, 110);
     list->InsertColumn(1, QStringLiteral("悬停"), vk::LVCFMT_LEFT, 110);
     list->InsertColumn(2, QStringLiteral("按下"), vk::LVCFMT_LEFT, 110);
     list->SetExtendedStyle(vk::LVS_EX_CHECKBOXES);
     list->Header().SetCheckState(true);
-    list->show();
+    // hot and pressed items by index; the header needs a size for the hit tests
     QWidget *header = &list->Header();
-    header->resize(498, header->sizeHint().height());
+    header->resize(500, header->sizeHint().height());
     QMouseEvent move(QEvent::MouseMove, QPointF(160, 8), QPointF(160, 8), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(header, &move);
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(270, 8), QPointF(270, 8), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QApplication::sendEvent(header, &press);
+    column->addWidget(list);
 }
 
-CListCtrlEx *addQueueList(QWidget *page, int x, int y)
+void addQueueList(QVBoxLayout *column)
 {
-    caption(QStringLiteral("CListCtrlEx: 虚拟行 (%1)").arg(kRows), page, x, y);
-    auto *list = new CListCtrlEx(page);
-    list->setGeometry(x, y + 20, 560, 250);
+    caption(QStringLiteral("CListCtrlEx: 虚拟行 (%1)").arg(kRows), column);
+    auto *list = new CListCtrlEx;
+    list->setMinimumHeight(150);
     const struct {
         const char *heading;
         int format;
@@ -147,7 +161,7 @@ CListCtrlEx *addQueueList(QWidget *page, int x, int y)
     list->SetItemCountEx(kRows);
     list->ModifyStyle(0, vk::LVS_SHOWSELALWAYS);
     list->SetItemState(2, vk::LVIS_SELECTED, vk::LVIS_SELECTED);
-    return list;
+    column->addWidget(list, 1);
 }
 
 QPixmap thumbnail(int row)
@@ -164,10 +178,10 @@ QPixmap thumbnail(int row)
     return image;
 }
 
-CColorListCtrl *addItemList(QWidget *page, CImageList *images, quint32 view, int x, int y, int w, int h)
+CColorListCtrl *addItemList(CImageList *images, quint32 view)
 {
-    auto *list = new CColorListCtrl(page);
-    list->setGeometry(x, y, w, h);
+    auto *list = new CColorListCtrl;
+    list->setMinimumSize(250, 120);
     list->SetExtendedStyle(0x10004);
     list->InsertColumn(0, QStringLiteral("名称"), vk::LVCFMT_LEFT, 150);
     list->InsertColumn(1, QStringLiteral("主图地址"), vk::LVCFMT_LEFT, 200);
@@ -177,8 +191,7 @@ CColorListCtrl *addItemList(QWidget *page, CImageList *images, quint32 view, int
         list->InsertItem(row, QStringLiteral("%1.雪纺连衣裙%2号").arg(row + 1).arg(row + 1), row);
         list->SetItemText(row, 1, QStringLiteral("http://img.example.com/bao/%1.jpg").arg(row + 1));
         list->SetItemText(row, 2, QStringLiteral("http://item.example.com/item.htm?id=%1").arg(1000 + row));
-        const bool ticked = row % 3 != 1;
-        list->SetCheck(row, ticked);
+        list->SetCheck(row, row % 3 != 1);
     }
     for (int row = 0; row < 12; ++row)
         list->SetItemColor(row, qRgb(0, 0, 0), list->GetCheck(row) ? qRgb(231, 231, 231) : qRgb(255, 255, 255));
@@ -200,21 +213,27 @@ QWidget *makeControlsPage(QWidget *parent)
     QPalette palette = page->palette();
     palette.setColor(QPalette::Window, QColor(240, 240, 240));
     page->setPalette(palette);
-    page->resize(1160, 720);
 
-    addButtons(page, 8);
-    addTabs(page, 60);
-    addTextControls(page, 176);
-    addHeaderStates(page, 336);
-    addQueueList(page, 10, 410);
+    auto *columns = new QHBoxLayout(page);
+    auto *left = new QVBoxLayout;
+    columns->addLayout(left, 1);
+    addButtons(left);
+    addTabs(left);
+    addTextControls(left);
+    addHeaderStates(left);
+    addQueueList(left);
 
+    auto *right = new QVBoxLayout;
+    columns->addLayout(right, 1);
     auto *images = new CImageList;
     images->Create(100, 100, vk::ILC_COLORDDB | vk::ILC_MASK, 20, 10);
     for (int row = 0; row < 12; ++row)
         images->Add(thumbnail(row), qRgb(0, 128, 128));
-    caption(QStringLiteral("CColorListCtrl: 列表显示 / 缩略图显示 (ModifyStyle)"), page, 590, 8);
-    addItemList(page, images, vk::LVS_REPORT, 590, 28, 560, 180);
-    CColorListCtrl *icons = addItemList(page, images, vk::LVS_ICON, 590, 220, 560, 450);
+    caption(QStringLiteral("CColorListCtrl: 列表显示 / 缩略图显示 (ModifyStyle)"), right);
+    right->addWidget(addItemList(images, vk::LVS_REPORT), 1);
+    CColorListCtrl *icons = addItemList(images, vk::LVS_ICON);
+    right->addWidget(icons, 2);
     QObject::connect(icons, &QObject::destroyed, [images] { delete images; });
+    page->resize(1160, 720);
     return page;
 }

@@ -62,7 +62,7 @@ void CNormButton::DrawItem(const vk::DRAWITEMSTRUCT &dis)
 void CNormButton::drawFace(QPainter &dc, quint32 state, QColor &outline, QColor &text)
 {
     const int w = width(), h = height();
-    text = QColor(kListText);
+    text = QColor(kButtonText);
     if (state & vk::ODS_DISABLED) {
         text = outline = QColor(kButtonDisabledText);
         dc.fillRect(QRect(3, 3, w - 6, h - 6), QColor(kButtonDisabledFill));

@@ -20,6 +20,7 @@ constexpr int kNineSliceCorner = 3;
 constexpr int kNineSliceMinWidth = 5;
 
 // Push button.
+constexpr QRgb kButtonText = qRgb(0, 0, 0);
 constexpr QRgb kButtonDisabledText = qRgb(191, 191, 191);
 constexpr QRgb kButtonDisabledFill = qRgb(221, 221, 221);
 constexpr QRgb kButtonOutline = qRgb(121, 121, 121);
