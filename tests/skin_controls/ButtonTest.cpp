@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ButtonCase{"hover", Look::Hover, qRgb(224, 240, 248), qRgb(121, 121, 121)},
                       ButtonCase{"pressed", Look::Pressed, qRgb(192, 224, 240), qRgb(121, 121, 121)},
                       ButtonCase{"disabled", Look::Disabled, qRgb(221, 221, 221), qRgb(191, 191, 191)}),
-    [](const auto &info) { return std::string(info.param.name); });
+    pixels::CaseName());
 
 TEST(Button, GradientRunsDownTheFace)
 {

@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Presses, HeaderCheckPress,
                                            // near the divider of a narrow first column: a resize
                                            HeaderPress{"box_near_narrow_edge", true, 18, 17, false, 0},
                                            HeaderPress{"box_off_x10", false, 100, 10, false, 1}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         pixels::CaseName());
 
 TEST_F(HeaderFixture, CheckBoxDrawsFrameAndTickAndReportsBothStates)
 {

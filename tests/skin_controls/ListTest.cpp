@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Widths, CellTextFit,
                                            FitCase{"other_too_wide_by_one", 9, false, true},
                                            FitCase{"other_with_first_slack", 7, false, true},
                                            FitCase{"far_too_narrow", -150, false, true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         pixels::CaseName());
 
 TEST(CellTextFitNarrow, NothingLeftButDots)
 {
@@ -308,7 +308,7 @@ TEST_P(ColorListRows, EachRowHasItsOwnBackground)
 
 INSTANTIATE_TEST_SUITE_P(Views, ColorListRows,
                          ::testing::Values(ColourCase{"report", vk::LVS_REPORT}, ColourCase{"icons", vk::LVS_ICON}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         pixels::CaseName());
 
 TEST_F(ColorList, SetAllItemColorCoversTheFirstRowsOnly)
 {

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace pixels {
 
 inline QImage grabImage(QWidget &widget)
@@ -68,5 +70,14 @@ inline bool hasDarkPixel(const QImage &image, const QRect &area, int limit)
         }
     return false;
 }
+
+// Names parameterised cases after their `name` field.
+struct CaseName {
+    template <class Param>
+    std::string operator()(const ::testing::TestParamInfo<Param> &info) const
+    {
+        return info.param.name;
+    }
+};
 
 } // namespace pixels

@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameCase{"right", false, false, true, false, QPoint(119, 20), QPoint(60, 7)},
                       FrameCase{"bottom", false, false, false, true, QPoint(60, 39), QPoint(60, 7)},
                       FrameCase{"top_wins_over_bottom", false, true, false, true, QPoint(60, 7), QPoint(60, 39)}),
-    [](const auto &info) { return std::string(info.param.name); });
+    pixels::CaseName());
 
 TEST(MfcFrame, CaptionInterruptsTheLineOnButtonFace)
 {

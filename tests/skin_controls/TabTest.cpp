@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Places, TabFace,
                                            FaceCase{"ordinary_after_0", 0, 2, kPage},
                                            FaceCase{"first_unselected", 1, 0, kBackground},
                                            FaceCase{"after_selected_1", 1, 2, kFrame}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         pixels::CaseName());
 
 TEST_F(Tabs, ClickingATabSelectsItAndTellsTheOwner)
 {

@@ -25,19 +25,10 @@ void CColorListCtrl::attachHeader()
         headerAttached = true;
 }
 
-void CColorListCtrl::markOwnerDrawn(int column)
-{
-    vk::HDITEM item;
-    if (GetHeaderCtrl() && GetHeaderCtrl()->GetItem(column, &item)) {
-        item.fmt |= vk::HDF_OWNERDRAW;
-        GetHeaderCtrl()->SetItem(column, item);
-    }
-}
-
 int CColorListCtrl::InsertColumn(int column, const vk::LVCOLUMN &info)
 {
     const int index = CListCtrl::InsertColumn(column, info);
-    markOwnerDrawn(index);
+    MarkHeaderItemOwnerDrawn(index);
     return index;
 }
 
@@ -52,7 +43,7 @@ bool CColorListCtrl::ModifyStyle(quint32 remove, quint32 add, quint32 flags)
     if (!headerAttached && GetHeaderCtrl()) {
         attachHeader();
         for (int c = 0; c < GetHeaderCtrl()->GetItemCount(); ++c)
-            markOwnerDrawn(c);
+            MarkHeaderItemOwnerDrawn(c);
     }
     return changed;
 }

@@ -39,7 +39,6 @@ protected:
 
 private:
     void attachHeader();
-    void markOwnerDrawn(int column);
 
     QHash<quint32, QPair<QRgb, QRgb>> rowColours;
     CHeaderCtrlEx header;

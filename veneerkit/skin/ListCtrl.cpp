@@ -72,6 +72,15 @@ bool CListCtrl::AttachHeader(CHeaderCtrl *replacement)
     return true;
 }
 
+void CListCtrl::MarkHeaderItemOwnerDrawn(int column)
+{
+    vk::HDITEM item;
+    if (header->GetItem(column, &item)) {
+        item.fmt |= vk::HDF_OWNERDRAW;
+        header->SetItem(column, item);
+    }
+}
+
 // ---- styles and layout ----
 
 bool CListCtrl::ModifyStyle(quint32 remove, quint32 add, quint32)

@@ -225,6 +225,8 @@ protected:
 
     // Puts `replacement` (owned by the caller) in place of the current header, items included.
     bool AttachHeader(CHeaderCtrl *replacement);
+    // Sets the owner-draw format bit of one header item.
+    void MarkHeaderItemOwnerDrawn(int column);
     // One cell, from the stored rows or, in virtual mode, from the display-information request.
     vk::LVITEM QueryItem(int row, int subItem, quint32 mask) const;
     // Whether a row shows as selected (selected with focus or LVS_SHOWSELALWAYS, or drop target).

@@ -27,19 +27,10 @@ quint32 CListCtrlEx::SetExtendedStyle(quint32 newStyle)
     return CListCtrl::SetExtendedStyle(newStyle);
 }
 
-void CListCtrlEx::markOwnerDrawn(int column)
-{
-    vk::HDITEM item;
-    if (GetHeaderCtrl()->GetItem(column, &item)) {
-        item.fmt |= vk::HDF_OWNERDRAW;
-        GetHeaderCtrl()->SetItem(column, item);
-    }
-}
-
 int CListCtrlEx::InsertColumn(int column, const vk::LVCOLUMN &info)
 {
     const int index = CListCtrl::InsertColumn(column, info);
-    markOwnerDrawn(index);
+    MarkHeaderItemOwnerDrawn(index);
     return index;
 }
 

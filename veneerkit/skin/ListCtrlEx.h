@@ -46,7 +46,6 @@ protected:
     void OnReflectClick(vk::NMITEMACTIVATE &click) override;
 
 private:
-    void markOwnerDrawn(int column);
     int drawRowImages(QPainter &dc, int row, const QRect &rect);
 
     IListCtrlData *data = nullptr;
