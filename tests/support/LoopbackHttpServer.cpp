@@ -166,8 +166,12 @@ struct LoopbackHttpServer::State {
     QString host;
     QString failure;
 
-    std::map<QByteArray, Answer> routes;
-    Answer fallback = Answer::status(404, {{"Content-Type", "text/plain"}}, "not found");
+    // Answers are shared, never copied, with the connection threads: the bytes of an answer are
+    // only read there, and released by whoever lets go of the answer last.
+    using SharedAnswer = std::shared_ptr<const Answer>;
+    std::map<QByteArray, SharedAnswer> routes;
+    SharedAnswer fallback = std::make_shared<const Answer>(
+        Answer::status(404, {{"Content-Type", "text/plain"}}, "not found"));
     std::vector<QByteArray> requests;
     std::vector<QByteArray> targets;
     int connections = 0;
@@ -184,7 +188,7 @@ struct LoopbackHttpServer::State {
     bool waitWritable(int fd);
     void pause(int ms);
     void closeGracefully(int fd);
-    Answer answerFor(const QByteArray &request);
+    SharedAnswer answerFor(const QByteArray &request);
 };
 
 bool LoopbackHttpServer::State::bindSomewhere()
@@ -262,7 +266,8 @@ void LoopbackHttpServer::State::reapFinished()
 void LoopbackHttpServer::State::serve(int fd)
 {
     const QByteArray request = readRequest(fd);
-    const Answer answer = answerFor(request);
+    const SharedAnswer shared = answerFor(request);
+    const Answer &answer = *shared;
     {
         std::lock_guard lock(mutex);
         requests.push_back(request);
@@ -303,7 +308,7 @@ QByteArray LoopbackHttpServer::State::readRequest(int fd)
     return request;
 }
 
-Answer LoopbackHttpServer::State::answerFor(const QByteArray &request)
+LoopbackHttpServer::State::SharedAnswer LoopbackHttpServer::State::answerFor(const QByteArray &request)
 {
     std::lock_guard lock(mutex);
     const auto found = routes.find(targetOf(request));
@@ -405,13 +410,13 @@ QString LoopbackHttpServer::url(const QString &path) const { return QStringLiter
 void LoopbackHttpServer::on(const QByteArray &target, const Answer &answer)
 {
     std::lock_guard lock(m_state->mutex);
-    m_state->routes[target] = answer;
+    m_state->routes[target] = std::make_shared<const Answer>(answer);
 }
 
 void LoopbackHttpServer::setDefault(const Answer &answer)
 {
     std::lock_guard lock(m_state->mutex);
-    m_state->fallback = answer;
+    m_state->fallback = std::make_shared<const Answer>(answer);
 }
 
 std::vector<QByteArray> LoopbackHttpServer::requests() const
