@@ -5,11 +5,12 @@
 #include "veneerkit/platform/Threading.h"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 namespace {
 
-constexpr quint32 kIdleSleepMilliseconds = 10;
+constexpr std::chrono::milliseconds kIdleWait{10};
 constexpr quint32 kStopPollMilliseconds = 10;
 
 } // namespace
@@ -119,6 +120,7 @@ ThreadPool::~ThreadPool()
         if (workers.empty())
             state = State::Stopped;
     }
+    wakeIdleWorkers();
     while (busyWorkerCount() != 0 || hasWorkers())
         veneer::platform::sleepMilliseconds(kStopPollMilliseconds);
 }
@@ -208,10 +210,12 @@ bool ThreadPool::startWorker(DefaultThread *thread)
     auto *worker = static_cast<Worker *>(thread->target());
     IMonitor *firstTask = std::exchange(worker->firstTask, nullptr);
     forgetWorker(worker);
-    if (firstTask && state == State::Running)
+    if (firstTask && state == State::Running) {
         insertByCreationTime(firstTask);
-    else if (firstTask)
+        wakeOneIdleWorker();
+    } else if (firstTask) {
         deleteIfAutoDelete(firstTask);
+    }
     delete thread; // and the worker it owns
     return false;
 }
@@ -227,15 +231,20 @@ void ThreadPool::forgetWorker(Worker *worker)
 
 bool ThreadPool::queueTask(IMonitor *task)
 {
+    bool queued = false;
     {
         DefaultMutexLocker locker(mutex);
         if (queue.empty() || queue.size() < queueCapacity()) {
             insertByCreationTime(task);
-            return true;
+            queued = true;
         }
     }
-    deleteIfAutoDelete(task);
-    return false;
+    if (!queued) {
+        deleteIfAutoDelete(task);
+        return false;
+    }
+    wakeOneIdleWorker();
+    return true;
 }
 
 // Keeps the queue sorted by creation time, oldest first; a task goes behind those of its second.
@@ -246,6 +255,7 @@ void ThreadPool::insertByCreationTime(IMonitor *task)
         queue.begin(), queue.end(), created,
         [](qint64 time, IMonitor *queued) { return time < queued->creationTime(); });
     queue.insert(position, task);
+    ++queueGeneration;
 }
 
 void ThreadPool::ensureWorker(IMonitor *task)
@@ -270,22 +280,69 @@ void ThreadPool::ensureWorker(IMonitor *task)
         startWorker(thread);
 }
 
-// Moves the oldest waiting task into the worker's currentTask. When there is none, sleeps once,
-// holding no lock, and answers false: the worker is to leave.
+// Moves the oldest waiting task into the worker's currentTask. When there is none, the worker
+// idles for 10 ms, holding no lock of the pool, and takes work queued in that time at once
+// (unless it is surplus to a lowered maximum); when none comes the answer is false and the worker
+// is to leave.
 bool ThreadPool::takeNextTask(Worker &worker)
 {
     if (state != State::Running)
         return false;
+    const auto idleEnd = std::chrono::steady_clock::now() + kIdleWait;
+    quint64 seenGeneration;
     {
         DefaultMutexLocker locker(mutex);
-        if (state == State::Running && !queue.empty()) {
-            worker.currentTask = queue.front();
-            queue.pop_front();
+        if (takeOldestTask(worker))
             return true;
-        }
+        seenGeneration = queueGeneration;
     }
-    veneer::platform::sleepMilliseconds(kIdleSleepMilliseconds);
+    while (waitForQueuedWork(seenGeneration, idleEnd)) {
+        DefaultMutexLocker locker(mutex);
+        if (workerCount > std::max<quint32>(maxWorkers, 1))
+            return false;
+        if (takeOldestTask(worker))
+            return true;
+        seenGeneration = queueGeneration; // another worker was quicker
+    }
     return false;
+}
+
+// Called with the lock held.
+bool ThreadPool::takeOldestTask(Worker &worker)
+{
+    if (state != State::Running || queue.empty())
+        return false;
+    worker.currentTask = queue.front();
+    queue.pop_front();
+    return true;
+}
+
+// Whether a task was queued after `seenGeneration` while the pool still runs, waiting for one
+// until `idleEnd` at the latest.
+bool ThreadPool::waitForQueuedWork(quint64 seenGeneration,
+                                   std::chrono::steady_clock::time_point idleEnd)
+{
+    std::unique_lock lock(idleMutex);
+    ++idleWorkers;
+    const bool queued = workQueued.wait_until(lock, idleEnd, [&] {
+        return queueGeneration != seenGeneration || state != State::Running;
+    });
+    --idleWorkers;
+    return queued && state == State::Running;
+}
+
+void ThreadPool::wakeIdleWorkers()
+{
+    std::lock_guard lock(idleMutex);
+    workQueued.notify_all();
+}
+
+void ThreadPool::wakeOneIdleWorker()
+{
+    if (idleWorkers == 0)
+        return;
+    std::lock_guard lock(idleMutex);
+    workQueued.notify_one();
 }
 
 // The last worker to leave starts a successor when tasks arrived while it was leaving.

@@ -1,6 +1,6 @@
 #pragma once
-// Runs tasks on a small, changing set of worker threads. Workers are made on demand and end as
-// soon as they find no more work; waiting tasks sit in a queue ordered by creation time. The
+// Runs tasks on a small, changing set of worker threads. Workers are made on demand and end when
+// they find no more work (after an idle wait of 10 ms, in which newly queued work is taken); waiting tasks sit in a queue ordered by creation time. The
 // pool's user can change the number of workers at any moment, take the waiting tasks back, ask
 // how many workers are busy, and destroy the pool, which stops it cooperatively.
 //
@@ -12,7 +12,10 @@
 #include <QList>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
+#include <mutex>
 #include <set>
 
 class DefaultThread;
@@ -84,6 +87,10 @@ private:
     void insertByCreationTime(IMonitor *task);
     void ensureWorker(IMonitor *task);
     bool takeNextTask(Worker &worker);
+    bool takeOldestTask(Worker &worker);
+    bool waitForQueuedWork(quint64 seenGeneration, std::chrono::steady_clock::time_point idleEnd);
+    void wakeIdleWorkers();
+    void wakeOneIdleWorker();
     void leave(Worker *worker);
     bool hasWorkers();
     quint32 queueCapacity() const;
@@ -98,4 +105,12 @@ private:
     std::deque<IMonitor *> queue;
     std::set<Worker *> workers;
     DefaultMutex mutex;
+
+    // Lets a worker that found the queue empty pick up work queued during its idle wait at once.
+    // The generation counts insertions into the queue (changed under `mutex`); idleMutex is only
+    // ever taken after `mutex` or alone.
+    std::atomic<quint64> queueGeneration{0};
+    std::atomic<int> idleWorkers{0};
+    std::mutex idleMutex;
+    std::condition_variable workQueued;
 };

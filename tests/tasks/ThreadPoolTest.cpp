@@ -349,10 +349,10 @@ TEST_F(ThreadPoolTest, RaisingStopsAtAWorkerThatCannotStartAndKeepsTheCountsRigh
     ASSERT_TRUE(waitNoWorker());
 }
 
-// Right after its task the only worker idles briefly before it leaves; a task queued in that
-// moment (the pool is at its maximum, so no worker is made for it) is taken by a successor that
-// the leaving worker starts.
-TEST_F(ThreadPoolTest, ATaskQueuedWhileTheLastWorkerLeavesStillRuns)
+// Right after its task the only worker idles briefly and then leaves; a task handed in around
+// that moment (the pool is at its maximum, so no worker is made for it) must still be run, by
+// the idle worker or by a successor that the leaving worker starts.
+TEST_F(ThreadPoolTest, ATaskQueuedWhileTheOnlyWorkerIdlesOrLeavesStillRuns)
 {
     pool = std::make_unique<ThreadPool>(1, 10);
     for (int id = 1; id <= 5; ++id) {
