@@ -112,16 +112,16 @@ void MessageBoxBody::buildTemplate()
     label->setObjectName(QString::number(kMessageTextId));
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setGeometry(box->MapDialogRect(kTemplateText));
-    for (const TemplateButton &spec : kTemplateButtons) {
-        auto *button = new CNormButton(QString::fromUtf16(spec.caption), client);
-        button->setObjectName(QString::number(spec.id));
-        button->setGeometry(box->MapDialogRect(spec.rect));
-        button->setDefault(spec.isDefault);
+    for (const TemplateButton &entry : kTemplateButtons) {
+        auto *button = new CNormButton(QString::fromUtf16(entry.caption), client);
+        button->setObjectName(QString::number(entry.id));
+        button->setGeometry(box->MapDialogRect(entry.rect));
+        button->setDefault(entry.isDefault);
         button->setAutoDefault(false);
         button->hide();
-        const int result = spec.id;
+        const int result = entry.id;
         QObject::connect(button, &QPushButton::clicked, box, [this, result] { box->EndDialog(result); });
-        (spec.id == IDOK ? okButton : spec.id == IDCANCEL ? cancelButton : spec.id == IDYES ? yesButton : noButton) = button;
+        (entry.id == IDOK ? okButton : entry.id == IDCANCEL ? cancelButton : entry.id == IDYES ? yesButton : noButton) = button;
     }
 }
 
