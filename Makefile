@@ -4,6 +4,8 @@ BUILD_DIR   := build/$(PRESET)
 DEB_PACKAGES := cmake ninja-build g++ pkg-config qt6-base-dev qt6-webengine-dev libgl-dev zlib1g-dev \
                 libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk xvfb xauth imagemagick \
                 curl python3 util-linux iproute2
+empty :=
+space := $(empty) $(empty)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: deps configure build run test tsan-test asan-test bench clean
@@ -26,10 +28,13 @@ build: configure
 run: build
 	./build/$(PRESET)/gleanshot/gleanshot
 
-# Every test of the default build, then the task-execution suite under ThreadSanitizer.
+# Every test of the default build, then the suites that handle outside input (socket, pages,
+# names, settings) under AddressSanitizer + UBSan, and the task-execution suite under ThreadSanitizer.
+ASAN_SUITES := test_socket test_charset test_http test_settings test_naming test_item test_grab
+
 test: build
-	ctest --preset default -j$$(nproc) --output-on-failure
-	$(MAKE) --no-print-directory tsan-test
+	ctest --preset default -j$$(nproc)
+	$(MAKE) --no-print-directory asan-test tsan-test
 
 tsan-test: deps
 	@[ -f build/tsan/build.ninja ] || cmake --preset tsan -DGLEANSHOT_BUILD_APP=OFF
@@ -38,8 +43,8 @@ tsan-test: deps
 
 asan-test: deps
 	@[ -f build/asan/build.ninja ] || cmake --preset asan -DGLEANSHOT_BUILD_APP=OFF
-	cmake --build build/asan
-	ctest --test-dir build/asan -j$$(nproc) --output-on-failure
+	cmake --build build/asan --target $(ASAN_SUITES)
+	ctest --test-dir build/asan -j$$(nproc) --output-on-failure -R '^($(subst $(space),|,$(ASAN_SUITES)))\.'
 
 bench: build
 	@for b in build/$(PRESET)/bench/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b" || exit 1; done
