@@ -554,8 +554,11 @@ TEST_P(ItemHostileNames, NeverWriteOutsideTheRunFolder)
     serveTypicalItem();
     run(1, GetParam().name);
     EXPECT_EQ(m_monitor.progressMessages().last(), QStringLiteral(" 下载完毕:[6/6]"));
+    // Pictures land in an album folder below the run folder, never in the run folder itself.
+    const QString runFolder = QStringLiteral("run/shop.example/");
     for (const QString &file : allFiles())
-        EXPECT_TRUE(file.startsWith(QStringLiteral("run/shop.example/"))) << file.toStdString();
+        EXPECT_TRUE(file.startsWith(runFolder) && file.indexOf(QLatin1Char('/'), runFolder.size()) > 0)
+            << file.toStdString();
     EXPECT_EQ(QDir(m_work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{QStringLiteral("run")});
     EXPECT_EQ(QDir(m_work.path() + "/run").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),

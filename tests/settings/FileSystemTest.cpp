@@ -155,3 +155,22 @@ INSTANTIATE_TEST_SUITE_P(
                                                   "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
                                                   "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx.jpg"}),
     [](const testing::TestParamInfo<ReplaceFailure> &info) { return std::string(info.param.name); });
+
+// The system would end such a path at the zero character and so reach another file or folder:
+// "new" below instead of a picture inside "new<zero>x", or "folder" for "folder<zero>x".
+TEST_F(FileSystemTest, PathWithAZeroCharacterNamesNothing)
+{
+    ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("folder")));
+    const QString zero(QChar(0));
+
+    for (const QString &path : {at("new" + zero + "x/picture.jpg"), at("picture" + zero + ".jpg"),
+                                at("folder" + zero + "x/picture.jpg")}) {
+        SCOPED_TRACE(QString(path).replace(QChar(0), QLatin1Char('@')).toStdString());
+        EXPECT_FALSE(replaceFileContents(path, "bytes"));
+    }
+    EXPECT_FALSE(directoryExists(at("folder" + zero + "x")));
+    EXPECT_FALSE(makeDirectoryTree(at("made" + zero + "x/deeper")));
+
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("folder")});
+    EXPECT_TRUE(QDir(at(QStringLiteral("folder"))).isEmpty());
+}

@@ -10,6 +10,10 @@
 
 namespace {
 
+// A zero character would end the system's form of the path early and so name another file or
+// folder; such a path names nothing.
+bool namesNothing(const QString &path) { return path.contains(QChar(0)); }
+
 QByteArray nativePath(const QString &path) { return QFile::encodeName(path); }
 
 QString normalisedSeparators(QString path)
@@ -50,12 +54,14 @@ bool writeAll(int fd, const QByteArray &bytes)
 bool directoryExists(const QString &path)
 {
     struct stat info {};
-    return !path.isEmpty() && ::stat(nativePath(path).constData(), &info) == 0
+    return !path.isEmpty() && !namesNothing(path) && ::stat(nativePath(path).constData(), &info) == 0
            && S_ISDIR(info.st_mode);
 }
 
 bool makeDirectoryTree(const QString &path)
 {
+    if (namesNothing(path))
+        return false;
     const QString normalised = normalisedSeparators(path);
     if (normalised.isEmpty() || directoryExists(normalised))
         return true;
@@ -71,6 +77,8 @@ bool makeDirectoryTree(const QString &path)
 
 bool replaceFileContents(const QString &path, const QByteArray &bytes, bool syncToDisk)
 {
+    if (namesNothing(path))
+        return false;
     const QByteArray target = nativePath(path);
     const QByteArray temporary = nativePath(temporarySibling(path));
     const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

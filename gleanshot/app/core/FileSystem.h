@@ -1,6 +1,7 @@
 #pragma once
 // Folder and file helpers shared by the settings store and the picture download. Paths use "/";
-// makeDirectoryTree also accepts "\" and doubled separators.
+// makeDirectoryTree also accepts "\" and doubled separators. A path holding a zero character
+// names nothing: no folder exists there and nothing is created or written.
 #include <QByteArray>
 #include <QString>
 
