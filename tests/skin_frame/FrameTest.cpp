@@ -135,9 +135,13 @@ TEST(CaptionButtons, HoverAndPressPictures)
     sendMouse(&dialog, QEvent::MouseMove, closePoint(w));
     EXPECT_EQ(dialog.CloseState(), 1);
     EXPECT_TRUE(showsImage(dialog.grab().toImage(), kImageCloseHover, w - 51));
+    // Straight from close to maximise, without passing the gap between them.
     sendMouse(&dialog, QEvent::MouseMove, maxPoint(w));
     EXPECT_EQ(dialog.MaxState(), 1);
-    EXPECT_TRUE(showsImage(dialog.grab().toImage(), kImageMaxHover, w - 77));
+    EXPECT_EQ(dialog.CloseState(), 0) << "only the button under the mouse is lit";
+    const QImage maxHover = dialog.grab().toImage();
+    EXPECT_TRUE(showsImage(maxHover, kImageMaxHover, w - 77));
+    EXPECT_TRUE(showsImage(maxHover, kImageCloseNormal, w - 51));
     sendMouse(&dialog, QEvent::MouseButtonPress, minPoint(w));
     EXPECT_EQ(dialog.PressedButton(), 1);
     EXPECT_TRUE(showsImage(dialog.grab().toImage(), kImageMinPressed, w - 103));

@@ -834,8 +834,8 @@ void CColorDialogEx::trackButtonHover(int hit)
         state = 2;
     else
         return;
-    setButtonStates(number == 3 ? state : closeState, number == 2 ? state : maxState,
-                    number == 1 ? state : minState);
+    // Only the button under the mouse is lit; the others show normal.
+    setButtonStates(number == 3 ? state : 0, number == 2 ? state : 0, number == 1 ? state : 0);
 }
 
 void CColorDialogEx::pressCaptionButton(int hit)
