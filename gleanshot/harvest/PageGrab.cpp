@@ -1,14 +1,9 @@
 #include "gleanshot/harvest/PageGrab.h"
 
 #include "gleanshot/app/core/IStatusMonitor.h"
-#include "gleanshot/app/core/FileSystem.h"
 #include "gleanshot/harvest/IFolderOpener.h"
+#include "gleanshot/harvest/PictureDownload.h"
 #include "gleanshot/harvest/PictureNaming.h"
-#include "gleanshot/http/HttpClient.h"
-#include "veneerkit/platform/CodePage.h"
-
-#include <QDir>
-
 
 namespace {
 
@@ -39,14 +34,6 @@ qsizetype addressStart(const QString &lower, qsizetype tag, qsizetype tagEnd)
     if (source < 0 || source + kSourceMarker.size() > tagEnd)
         return -1;
     return source + kSourceMarker.size();
-}
-
-QString pictureExtension(const QString &addressExtension, const HttpClient &client)
-{
-    if (!addressExtension.isEmpty())
-        return addressExtension;
-    const QString type = veneer::platform::ansiToWide(client.getHeader("Content-Type")).trimmed();
-    return extensionForContentType(type);
 }
 
 } // namespace
@@ -88,19 +75,11 @@ QStringList findPagePictures(const QString &pageSource, const QString &baseAddre
 
 void savePagePicture(QString address, QString folder)
 {
-    HttpClient client;
-    client.fetch(address, 0);
-    const QByteArray body = client.getBody();
-
-    const PictureFileName parts = splitPictureFileName(address);
-    const QString extension = pictureExtension(parts.extension, client);
+    const FetchedPicture picture = fetchPicture(address);
+    const PictureFileName parts = pictureFileName(address, picture.contentType);
     const QString fileName =
-        withoutDotComponents(sanitizeName(parts.stem) + QLatin1Char('.') + extension);
-    const QString path = folder + QLatin1Char('/') + fileName;
-
-    if (!directoryExists(folder))
-        QDir().mkdir(folder);
-    replaceFileContents(path, body);
+        withoutDotComponents(sanitizeName(parts.stem) + QLatin1Char('.') + parts.extension);
+    writePicture(folder, folder + QLatin1Char('/') + fileName, picture.body);
 }
 
 QString grabCurrentPage(QString addressText, QString pageSource, QString downloadDirectory,

@@ -19,6 +19,20 @@ void makeFolderIfMissing(const QString &folder)
 
 } // namespace
 
+FetchedPicture fetchPicture(const QString &address)
+{
+    HttpClient client;
+    client.fetch(address, 0);
+    return {client.getBody(), veneer::platform::ansiToWide(client.getHeader("Content-Type"))};
+}
+
+void writePicture(const QString &folder, const QString &path, const QByteArray &body)
+{
+    makeFolderIfMissing(folder);
+    if (!path.isEmpty())
+        replaceFileContents(path, body);
+}
+
 QString makeAlbumFolder(const QString &runDirectory, const QString &albumName, int listPosition,
                         int totalAlbums, int selectedAlbums)
 {
@@ -46,9 +60,7 @@ void downloadPicture(int pictureNumber, IDownloadContext &view, int fileListPosi
                      QString albumName, QString kindName, PictureEntry entry,
                      const AppSettings &settings)
 {
-    HttpClient client;
-    client.fetch(entry.address, 0);
-    const QByteArray body = client.getBody();
+    const FetchedPicture picture = fetchPicture(entry.address);
 
     PictureNameInputs inputs;
     inputs.pictureNumber = pictureNumber;
@@ -56,13 +68,11 @@ void downloadPicture(int pictureNumber, IDownloadContext &view, int fileListPosi
     inputs.albumName = std::move(albumName);
     inputs.kindName = std::move(kindName);
     inputs.address = entry.address;
-    inputs.contentType = veneer::platform::ansiToWide(client.getHeader("Content-Type"));
+    inputs.contentType = picture.contentType;
     inputs.shopHost = view.shopHost();
     inputs.totalAlbums = view.totalAlbums();
     inputs.selectedAlbums = view.selectedAlbums();
 
-    const QString path = pictureFilePath(entry.albumFolder, inputs, settings);
-    makeFolderIfMissing(entry.albumFolder);
-    if (!path.isEmpty())
-        replaceFileContents(path, body);
+    writePicture(entry.albumFolder, pictureFilePath(entry.albumFolder, inputs, settings),
+                 picture.body);
 }

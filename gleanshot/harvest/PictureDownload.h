@@ -2,10 +2,25 @@
 // Making an item's album folder and fetching and writing its pictures, named by the settings.
 #include "gleanshot/harvest/ItemProcessor.h"
 
+#include <QByteArray>
 #include <QString>
 
 struct AppSettings;
 class IDownloadContext;
+
+// A picture as the server answered: the body, whatever the outcome of the fetch (redirects
+// followed), and the Content-Type value converted from the ANSI code page.
+struct FetchedPicture
+{
+    QByteArray body;
+    QString contentType;
+};
+FetchedPicture fetchPicture(const QString &address);
+
+// Writes a picture's bytes at path inside folder, making that one folder first when it is
+// missing. The file appears only once it is complete; a picture that cannot be written is
+// skipped silently.
+void writePicture(const QString &folder, const QString &path, const QByteArray &body);
 
 // The album folder of an item inside the run folder (see albumFolderPath), created when missing
 // (the run folder itself is not created here). A folder that cannot be made is not reported: the

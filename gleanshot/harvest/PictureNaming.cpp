@@ -89,6 +89,14 @@ QString extensionForContentType(const QString &headerValue)
     return QString();
 }
 
+PictureFileName pictureFileName(const QString &address, const QString &contentType)
+{
+    PictureFileName file = splitPictureFileName(address);
+    if (file.extension.isEmpty())
+        file.extension = extensionForContentType(contentType);
+    return file;
+}
+
 QString withoutDotComponents(QString relativePath)
 {
     QStringList components = relativePath.split(kSeparator);
@@ -113,9 +121,7 @@ QString pictureFilePath(const QString &albumFolder, const PictureNameInputs &inp
 {
     if (settings.fileNameBase < 0 || settings.fileNameBase > 3)
         return QString();
-    PictureFileName file = splitPictureFileName(inputs.address);
-    if (file.extension.isEmpty())
-        file.extension = extensionForContentType(inputs.contentType);
+    PictureFileName file = pictureFileName(inputs.address, inputs.contentType);
     const QString replaceFrom = settings_field::text(settings.replaceFrom);
     if (!replaceFrom.isEmpty())
         file.stem.replace(replaceFrom, settings_field::text(settings.replaceTo), Qt::CaseSensitive);

@@ -30,6 +30,10 @@ PictureFileName splitPictureFileName(const QString &address);
 // is compared exactly (case matters) after trimming surrounding blanks.
 QString extensionForContentType(const QString &headerValue);
 
+// The stem and extension of a fetched picture: split from its address, and when the address has
+// no extension, the one its Content-Type value names.
+PictureFileName pictureFileName(const QString &address, const QString &contentType);
+
 // A path below a folder, made safe: every "/"-separated component that is "." or ".." has its
 // dots turned into "-", so the path cannot climb out of the folder.
 QString withoutDotComponents(QString relativePath);
