@@ -340,6 +340,30 @@ TEST(ClientRect, LeavesRoomForCaptionMenuAndBorders)
     EXPECT_EQ(main.MenuBarRect(), QRect(4, 27, 400 - 4 - 4, 20));
 }
 
+// ---- Frame metrics ----
+
+TEST(FrameMetrics, FrameWidthAndHeightByStyle)
+{
+    const struct {
+        const char *name;
+        quint32 style;
+        int expected;
+    } cases[] = {
+        {"SizingFrame", kMainWindowStyle, SM_CXFRAME},
+        {"DialogFrame", kDialogStyle, SM_CXDLGFRAME},
+        {"SizingWinsOverDialogFrame", WS_POPUP | WS_DLGFRAME | WS_THICKFRAME, SM_CXFRAME},
+        {"BorderOnly", WS_POPUP | WS_BORDER, 1},
+        {"BorderWithStyleBitZero", WS_POPUP | WS_BORDER | kStyleBitZero, 0},
+        {"StyleBitZeroIgnoredWithDialogFrame", WS_POPUP | WS_CAPTION | kStyleBitZero, SM_CXDLGFRAME},
+    };
+    for (const auto &c : cases) {
+        ColorProbe dialog(c.style);
+        dialog.InitDialog();
+        EXPECT_EQ(dialog.FrameWidth(), c.expected) << c.name;
+        EXPECT_EQ(dialog.FrameHeight(), c.expected) << c.name;
+    }
+}
+
 // ---- Caption cache ----
 
 TEST(CaptionCache, ReusedForTheSameTextRenewedOtherwise)

@@ -42,6 +42,17 @@ quint32 buttonImage(const quint32 (&ids)[3], int state)
     return state >= 0 && state <= 2 ? ids[state] : 0;
 }
 
+// One frame dimension of a style: the sizing frame's, the dialog frame's (the same both ways), or
+// a single line (none when style bit 0 is set).
+int frameThickness(quint32 style, int sizingFrame)
+{
+    if (style & WS_THICKFRAME)
+        return sizingFrame;
+    if (style & WS_DLGFRAME)
+        return SM_CXDLGFRAME;
+    return (style & kStyleBitZero) ? 0 : 1;
+}
+
 Qt::Edges resizeEdges(int hit)
 {
     switch (hit) {
@@ -197,22 +208,12 @@ bool CColorDialogEx::HasFrame() const
 
 int CColorDialogEx::FrameWidth() const
 {
-    const quint32 style = FrameStyle();
-    if (style & WS_THICKFRAME)
-        return SM_CXFRAME;
-    if (style & WS_DLGFRAME)
-        return SM_CXDLGFRAME;
-    return (style & kStyleBitZero) ? 0 : 1;
+    return frameThickness(FrameStyle(), SM_CXFRAME);
 }
 
 int CColorDialogEx::FrameHeight() const
 {
-    const quint32 style = FrameStyle();
-    if (style & WS_THICKFRAME)
-        return SM_CYFRAME;
-    if (style & WS_DLGFRAME)
-        return SM_CXDLGFRAME;
-    return (style & kStyleBitZero) ? 0 : 1;
+    return frameThickness(FrameStyle(), SM_CYFRAME);
 }
 
 QRect CColorDialogEx::GetClientRect() const
