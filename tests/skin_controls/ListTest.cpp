@@ -208,6 +208,63 @@ TEST(ListCtrlExOwnerDraw, LongTextEndsInDotsAndColumnColoursApply)
     EXPECT_FALSE(pixels::hasDarkPixel(image, QRect(125, y0, 110, h), 60));
 }
 
+struct HighlightCase {
+    const char *name;
+    quint32 state;         // LVIS_SELECTED and/or LVIS_DROPHILITED
+    bool showSelAlways;
+    bool highlighted;
+    friend void PrintTo(const HighlightCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class RowHighlight : public ::testing::TestWithParam<HighlightCase> {};
+
+// Without the focus a selected row shows only with LVS_SHOWSELALWAYS; a drop target always shows.
+TEST_P(RowHighlight, SelectionShowsWithFocusOrAlwaysAndForTheDropTarget)
+{
+    const HighlightCase &c = GetParam();
+    RecordingListData data;
+    CListCtrlEx list(nullptr, vk::LVS_REPORT | vk::LVS_OWNERDATA | vk::LVS_OWNERDRAWFIXED |
+                                  (c.showSelAlways ? vk::LVS_SHOWSELALWAYS : 0));
+    list.resize(300, 100);
+    list.InsertColumn(0, QStringLiteral("A"), vk::LVCFMT_LEFT, 200);
+    list.SetData(&data);
+    list.SetItemCountEx(3);
+    list.SetItemState(1, c.state, vk::LVIS_SELECTED | vk::LVIS_DROPHILITED);
+    list.show();
+    ASSERT_FALSE(list.hasFocus());
+    EXPECT_EQ(list.GetItemState(1, vk::LVIS_SELECTED | vk::LVIS_DROPHILITED), c.state);
+    const QImage image = pixels::grabImage(*list.viewport());
+    const QRgb highlight = list.palette().color(QPalette::Active, QPalette::Highlight).rgb();
+    const int y = list.RowHeight() + list.RowHeight() / 2;
+    EXPECT_TRUE(near(at(image, 250, y), c.highlighted ? highlight : qRgb(255, 255, 255), 0));
+    EXPECT_TRUE(near(at(image, 250, y - list.RowHeight()), qRgb(255, 255, 255), 0)) << "row 0 untouched";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, RowHighlight,
+    ::testing::Values(HighlightCase{"selected_without_focus", vk::LVIS_SELECTED, false, false},
+                      HighlightCase{"selected_shown_always", vk::LVIS_SELECTED, true, true},
+                      HighlightCase{"drop_target", vk::LVIS_DROPHILITED, false, true},
+                      HighlightCase{"plain", 0, true, false}),
+    pixels::CaseName());
+
+TEST(ListDropTarget, FollowsItsRowWhenRowsComeAndGo)
+{
+    CListCtrl list;
+    list.InsertColumn(0, QStringLiteral("A"), vk::LVCFMT_LEFT, 100);
+    for (int row = 0; row < 4; ++row)
+        list.InsertItem(row, QString::number(row));
+    list.SetItemState(2, vk::LVIS_DROPHILITED, vk::LVIS_DROPHILITED);
+    list.InsertItem(0, QStringLiteral("new"));
+    EXPECT_TRUE(list.GetItemState(3, vk::LVIS_DROPHILITED));
+    EXPECT_FALSE(list.GetItemState(2, vk::LVIS_DROPHILITED));
+    list.DeleteItem(1);
+    EXPECT_TRUE(list.GetItemState(2, vk::LVIS_DROPHILITED));
+    list.DeleteItem(2);
+    for (int row = 0; row < list.GetItemCount(); ++row)
+        EXPECT_FALSE(list.GetItemState(row, vk::LVIS_DROPHILITED)) << row;
+}
+
 // ---- colour list: rows, views ----
 
 class ExposedColorList : public CColorListCtrl

@@ -22,6 +22,20 @@ quint32 stateImageIndex(quint32 state)
 {
     return (state & vk::LVIS_STATEIMAGEMASK) >> 12;
 }
+
+// Row numbers of a set after a row was inserted at `row` (they move down) or deleted (it leaves,
+// the ones after it move up).
+QSet<int> rowsAfterChange(const QSet<int> &rows, int row, bool inserted)
+{
+    QSet<int> moved;
+    for (int r : rows) {
+        if (inserted)
+            moved.insert(r >= row ? r + 1 : r);
+        else if (r != row)
+            moved.insert(r > row ? r - 1 : r);
+    }
+    return moved;
+}
 } // namespace
 
 CListCtrl::CListCtrl(QWidget *parent, quint32 initialStyle) : QAbstractScrollArea(parent), style(initialStyle)
@@ -285,6 +299,7 @@ bool CListCtrl::SetItemCountEx(int count, quint32 flags)
         return false;
     virtualCount = count;
     selectedRows.removeIf([count](int row) { return row >= count; });
+    dropTargets.removeIf([count](int row) { return row >= count; });
     if (focusRow >= count)
         focusRow = -1;
     updateScrollBars();
@@ -323,10 +338,8 @@ int CListCtrl::InsertItem(const vk::LVITEM &item)
     if ((item.mask & vk::LVIF_STATE) && (item.stateMask & vk::LVIS_STATEIMAGEMASK))
         row.stateImage = item.state & vk::LVIS_STATEIMAGEMASK;
     rows.insert(index, row);
-    QSet<int> moved;
-    for (int selected : std::as_const(selectedRows))
-        moved.insert(selected >= index ? selected + 1 : selected);
-    selectedRows = moved;
+    selectedRows = rowsAfterChange(selectedRows, index, true);
+    dropTargets = rowsAfterChange(dropTargets, index, true);
     if (focusRow >= index)
         ++focusRow;
     rowsChanged();
@@ -338,11 +351,8 @@ bool CListCtrl::DeleteItem(int row)
     if (isVirtual() || !validRow(row))
         return false;
     rows.remove(row);
-    QSet<int> moved;
-    for (int selected : std::as_const(selectedRows))
-        if (selected != row)
-            moved.insert(selected > row ? selected - 1 : selected);
-    selectedRows = moved;
+    selectedRows = rowsAfterChange(selectedRows, row, false);
+    dropTargets = rowsAfterChange(dropTargets, row, false);
     if (focusRow == row)
         focusRow = -1;
     else if (focusRow > row)
@@ -356,6 +366,7 @@ bool CListCtrl::DeleteAllItems()
     rows.clear();
     virtualCount = 0;
     selectedRows.clear();
+    dropTargets.clear();
     focusRow = -1;
     verticalScrollBar()->setValue(0);
     rowsChanged();
@@ -419,6 +430,8 @@ vk::LVITEM CListCtrl::QueryItem(int row, int subItem, quint32 mask) const
     }
     if (selectedRows.contains(row))
         item.state |= vk::LVIS_SELECTED;
+    if (dropTargets.contains(row))
+        item.state |= vk::LVIS_DROPHILITED;
     if (focusRow == row)
         item.state |= vk::LVIS_FOCUSED;
     return item;
@@ -433,6 +446,12 @@ bool CListCtrl::SetItemState(int row, quint32 state, quint32 mask)
             selectedRows.insert(row);
         else
             selectedRows.remove(row);
+    }
+    if (mask & vk::LVIS_DROPHILITED) {
+        if (state & vk::LVIS_DROPHILITED)
+            dropTargets.insert(row);
+        else
+            dropTargets.remove(row);
     }
     if (mask & vk::LVIS_FOCUSED)
         focusRow = (state & vk::LVIS_FOCUSED) ? row : (focusRow == row ? -1 : focusRow);
@@ -643,9 +662,9 @@ void CListCtrl::DrawStateImage(QPainter &dc, const QRect &square, bool checked)
 
 bool CListCtrl::ShowsSelected(int row) const
 {
-    if (!selectedRows.contains(row))
-        return false;
-    return hasFocus() || (style & vk::LVS_SHOWSELALWAYS);
+    if (dropTargets.contains(row))
+        return true;
+    return selectedRows.contains(row) && (hasFocus() || (style & vk::LVS_SHOWSELALWAYS));
 }
 
 quint32 CListCtrl::drawState(int row) const

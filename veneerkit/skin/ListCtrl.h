@@ -289,6 +289,7 @@ private:
     QVector<Row> rows;
     int virtualCount = 0;
     QSet<int> selectedRows;
+    QSet<int> dropTargets;   // rows with LVIS_DROPHILITED
     int focusRow = -1;
     int pressedRow = -1;
     bool painting = false;
