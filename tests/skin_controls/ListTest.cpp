@@ -208,6 +208,32 @@ TEST(ListCtrlExOwnerDraw, LongTextEndsInDotsAndColumnColoursApply)
     EXPECT_FALSE(pixels::hasDarkPixel(image, QRect(125, y0, 110, h), 60));
 }
 
+TEST(ListCtrlExOwnerDraw, CutFirstColumnTextShowsItsDots)
+{
+    // a first-column cell whose cut text reaches into the last 5 pixels of the cell
+    RecordingListData data;
+    data.fixedText = QString(60, QLatin1Char('W'));
+    CListCtrlEx list(nullptr, vk::LVS_REPORT | vk::LVS_OWNERDATA | vk::LVS_OWNERDRAWFIXED);
+    const QFontMetrics metrics(list.font());
+    int width = 100, shownWidth = 0;
+    for (; width < 160; ++width) {
+        shownWidth = metrics.horizontalAdvance(CListCtrlEx::FitCellText(metrics, data.fixedText, width, true).text);
+        if (shownWidth > width - 8)
+            break;
+    }
+    ASSERT_LT(width, 160) << "no width found whose cut text comes near the cell's edge";
+    list.resize(width + 100, 80);
+    list.InsertColumn(0, QStringLiteral("A"), vk::LVCFMT_LEFT, width);
+    list.SetData(&data);
+    list.SetItemCountEx(1);
+    list.show();
+    const QImage image = pixels::grabImage(*list.viewport());
+    const int dotsEnd = 5 + shownWidth;   // the text starts 5 pixels into the cell
+    EXPECT_TRUE(pixels::hasDarkPixel(image, QRect(dotsEnd - 3, 0, 3, list.RowHeight()), 160))
+        << "the last dot is clipped away";
+    EXPECT_FALSE(pixels::hasDarkPixel(image, QRect(width, 0, 30, list.RowHeight()), 160)) << "text beyond the cell";
+}
+
 struct HighlightCase {
     const char *name;
     quint32 state;         // LVIS_SELECTED and/or LVIS_DROPHILITED

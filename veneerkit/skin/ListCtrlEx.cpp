@@ -7,6 +7,14 @@
 
 using namespace SkinControls;
 
+namespace {
+// The width a cell's text may take: the cell less 5 (first column) or less 10 (other columns).
+int textRoom(int cellWidth, bool firstColumn)
+{
+    return cellWidth - (firstColumn ? kListFirstColumnSlack : kListOtherColumnSlack);
+}
+} // namespace
+
 CListCtrlEx::CListCtrlEx(QWidget *parent, quint32 style) : CListCtrl(parent, style)
 {
     PreSubclassWindow();
@@ -68,9 +76,8 @@ void CListCtrlEx::OnReflectClick(vk::NMITEMACTIVATE &click)
 CListCtrlEx::CellText CListCtrlEx::FitCellText(const QFontMetrics &metrics, const QString &text, int cellWidth,
                                                bool firstColumn)
 {
-    const int limit = cellWidth - (firstColumn ? kListFirstColumnSlack : kListOtherColumnSlack);
     CellText shown;
-    shown.text = FitText(metrics, text, limit);
+    shown.text = FitText(metrics, text, textRoom(cellWidth, firstColumn));
     shown.cut = shown.text != text;
     return shown;
 }
@@ -125,7 +132,9 @@ void CListCtrlEx::DrawItem(const vk::DRAWITEMSTRUCT &dis)
         if (!selected && c >= 1 && c < columnTextColorCount)
             colour = QColor(columnTextColors[c]);
         dc.setPen(colour);
-        const QRect cell(left + kListCellMargin, rect.top(), right - left - 2 * kListCellMargin, rect.height());
+        // as wide as the cut allows: the first column's text may reach into the right margin,
+        // so that its "..." is never clipped away
+        const QRect cell(left + kListCellMargin, rect.top(), textRoom(right - left, c == 0), rect.height());
         dc.drawText(cell, align | Qt::AlignVCenter | Qt::TextSingleLine, shown.text);
     }
 }
