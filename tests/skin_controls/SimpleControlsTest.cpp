@@ -41,6 +41,20 @@ TEST(NormStatic, WhiteOnePixelFrame)
     EXPECT_TRUE(near(at(image, 198, 11), qRgb(240, 240, 240), 0)) << "inside the frame";
 }
 
+// The frame painted over a white parent of its own size.
+QImage grabOnWhite(CMfcFrame &frame, QSize size)
+{
+    QWidget parent;
+    parent.setStyleSheet(QStringLiteral("background: rgb(255, 255, 255)"));
+    frame.setParent(&parent);
+    frame.setGeometry(QRect(QPoint(0, 0), size));
+    parent.resize(size);
+    parent.show();
+    const QImage image = pixels::grabImage(frame);
+    frame.setParent(nullptr);
+    return image;
+}
+
 struct FrameCase {
     const char *name;
     bool left, top, right, bottom;
@@ -54,13 +68,8 @@ class FrameEdge : public ::testing::TestWithParam<FrameCase> {};
 TEST_P(FrameEdge, FirstSetFlagPicksTheLine)
 {
     const FrameCase &c = GetParam();
-    QWidget parent;
-    parent.setStyleSheet(QStringLiteral("background: rgb(255, 255, 255)"));
-    CMfcFrame frame(c.left, c.top, c.right, c.bottom, &parent);
-    frame.setGeometry(0, 0, 120, 40);
-    parent.resize(120, 40);
-    parent.show();
-    const QImage image = pixels::grabImage(frame);
+    CMfcFrame frame(c.left, c.top, c.right, c.bottom);
+    const QImage image = grabOnWhite(frame, QSize(120, 40));
     EXPECT_TRUE(near(at(image, c.line.x(), c.line.y()), qRgb(180, 180, 180), 0));
     EXPECT_TRUE(near(at(image, c.clear.x(), c.clear.y()), qRgb(255, 255, 255), 0));
 }
@@ -76,14 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MfcFrame, CaptionInterruptsTheLineOnButtonFace)
 {
-    QWidget parent;
-    parent.setStyleSheet(QStringLiteral("background: rgb(255, 255, 255)"));
-    CMfcFrame frame(false, true, false, false, &parent);
+    CMfcFrame frame(false, true, false, false);
     frame.SetWindowText(QStringLiteral("WWWW"));
-    frame.setGeometry(0, 0, 200, 30);
-    parent.resize(200, 30);
-    parent.show();
-    const QImage image = pixels::grabImage(frame);
+    const QImage image = grabOnWhite(frame, QSize(200, 30));
     EXPECT_TRUE(near(at(image, 5, 7), qRgb(180, 180, 180), 0)) << "line left of the caption";
     EXPECT_TRUE(near(at(image, 10, 0), qRgb(240, 240, 240), 0)) << "caption background";
     EXPECT_TRUE(near(at(image, 190, 7), qRgb(180, 180, 180), 0)) << "line right of the caption";
@@ -92,16 +96,14 @@ TEST(MfcFrame, CaptionInterruptsTheLineOnButtonFace)
 
 TEST(MfcFrame, NoFlagDrawsARoundedFrame)
 {
-    QWidget parent;
-    parent.setStyleSheet(QStringLiteral("background: rgb(255, 255, 255)"));
-    CMfcFrame frame(&parent);
-    frame.setGeometry(0, 0, 120, 60);
-    parent.resize(120, 60);
-    parent.show();
-    const QImage image = pixels::grabImage(frame);
+    CMfcFrame frame;
+    const QImage image = grabOnWhite(frame, QSize(120, 60));
     EXPECT_TRUE(near(at(image, 60, 9), qRgb(191, 191, 191), 12)) << "top of the rounded line";
-    EXPECT_TRUE(near(at(image, 60, 8), qRgb(240, 240, 240), 0)) << "button-face band";
+    for (QPoint band : {QPoint(60, 7), QPoint(60, 8), QPoint(0, 30), QPoint(1, 30), QPoint(119, 30), QPoint(60, 59)})
+        EXPECT_TRUE(near(at(image, band.x(), band.y()), qRgb(240, 240, 240), 0))
+            << "button-face band at " << band.x() << "," << band.y();
     EXPECT_TRUE(near(at(image, 60, 3), qRgb(255, 255, 255), 0)) << "nothing above y 7";
+    EXPECT_TRUE(near(at(image, 60, 30), qRgb(255, 255, 255), 0)) << "the inside is not filled";
 }
 
 } // namespace

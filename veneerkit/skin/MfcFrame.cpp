@@ -58,8 +58,12 @@ void CMfcFrame::drawEdge(QPainter &dc)
     } else if (bottom) {
         dc.drawLine(0, h - 1, w - 1, h - 1);
     } else {
+        // a band of button face along the edges (the inside is left alone), the rounded line in it
         const QRect frame(0, kFrameLineY, w, h - kFrameLineY);
-        dc.fillRect(frame.adjusted(0, 0, 0, 0), QColor(kSystemButtonFace));
+        QPainterPath band;
+        band.addRect(frame);
+        band.addRect(frame.adjusted(kFrameBand, kFrameBand, -kFrameBand, -kFrameBand));
+        dc.fillPath(band, QColor(kSystemButtonFace));
         dc.save();
         dc.setRenderHint(QPainter::Antialiasing, true);
         dc.setPen(QColor(kFrameRoundLine));
