@@ -1,6 +1,6 @@
 // The current-page grab: folder and base address of a page, the picture tags it finds, the files
 // it writes, what it reports and that it asks once for the folder to be shown.
-#include "support/LoopbackHttpServer.h"
+#include "item/LoopbackWorkFolder.h"
 #include "support/RecordingStatusMonitor.h"
 
 #include "gleanshot/app/core/FileSystem.h"
@@ -8,17 +8,9 @@
 #include "gleanshot/harvest/PageGrab.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-// Readable texts in failure messages.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 using gstest::Answer;
 
@@ -110,32 +102,15 @@ TEST(PageGrabScan, CaseFoldingKeepsPositions)
               QStringList{QStringLiteral("http://h/A.jpg")});
 }
 
-class PageGrabTest : public testing::Test
+class PageGrabTest : public LoopbackWorkFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        GS_SKIP_WITHOUT_SERVER(m_server);
-        ASSERT_TRUE(m_work.isValid());
-        m_downloads = m_work.path() + "/downloads";
-        ASSERT_TRUE(makeDirectoryTree(m_downloads));
-        m_server.setDefault(Answer::status(404, {{"Content-Type", "text/html"}}, "not found"));
-    }
+    PageGrabTest() : LoopbackWorkFolderTest(QStringLiteral("downloads")) {}
 
     QString pageAddress(const QString &path) const { return m_server.url(path); }
     static QByteArray pictureBytes(const QByteArray &name)
     {
         return QByteArray("\x89PNG\r\n\x1a\n picture ") + name;
-    }
-    QStringList allFiles() const
-    {
-        QStringList files;
-        QDirIterator it(m_work.path(), QDir::Files | QDir::Hidden | QDir::System,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext())
-            files << QDir(m_work.path()).relativeFilePath(it.next());
-        files.sort();
-        return files;
     }
     QByteArray contents(const QString &path) const
     {
@@ -143,9 +118,7 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
 
-    gstest::LoopbackHttpServer m_server;
-    QTemporaryDir m_work;
-    QString m_downloads;
+    const QString m_downloads = outputFolder();
     RecordingStatusMonitor m_monitor;
     RecordingFolderOpener m_opener;
 };

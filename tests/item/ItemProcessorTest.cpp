@@ -1,8 +1,8 @@
 // processItem against a loopback marketplace: the reports of an item, the pictures it finds, the
 // files it writes, where it stops on cancel, and what odd names and pages do to it.
 #include "ItemPages.h"
+#include "LoopbackWorkFolder.h"
 
-#include "support/LoopbackHttpServer.h"
 #include "support/RecordingStatusMonitor.h"
 
 #include "gleanshot/app/core/AppSettings.h"
@@ -13,7 +13,6 @@
 #include "veneerkit/platform/CodePage.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -21,12 +20,6 @@
 
 #include <thread>
 #include <unistd.h>
-
-// Readable texts in failure messages.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 using gstest::Answer;
 using itempages::withHost;
@@ -64,7 +57,7 @@ QStringList strings(std::initializer_list<const char *> texts)
 // Lines every item reports before its pictures are looked for.
 const QStringList kOpeningLines = strings({"开始获取宝贝数据", "开始解析宝贝数据"});
 
-class ItemProcessorTest : public testing::Test
+class ItemProcessorTest : public LoopbackWorkFolderTest
 {
 protected:
     static void SetUpTestSuite()
@@ -80,13 +73,11 @@ protected:
         s_home = nullptr;
     }
 
+    ItemProcessorTest() : LoopbackWorkFolderTest(QStringLiteral("run/shop.example")) {}
+
     void SetUp() override
     {
-        GS_SKIP_WITHOUT_SERVER(m_server);
-        ASSERT_TRUE(m_work.isValid());
-        m_runDirectory = m_work.path() + "/run/shop.example";
-        ASSERT_TRUE(makeDirectoryTree(m_runDirectory));
-        m_server.setDefault(Answer::status(404, {{"Content-Type", "text/html"}}, "not found"));
+        LoopbackWorkFolderTest::SetUp();
         m_savedSettings = SettingsStore::instance().settings();
     }
     void TearDown() override { SettingsStore::instance().settings() = m_savedSettings; }
@@ -139,16 +130,6 @@ protected:
     {
         return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     }
-    // Every file below the temporary root, as paths relative to it.
-    QStringList allFiles() const
-    {
-        QStringList files;
-        QDirIterator it(m_work.path(), QDir::Files | QDir::Hidden | QDir::System,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext())
-            files << QDir(m_work.path()).relativeFilePath(it.next());
-        return files;
-    }
     // The path of every request, taken from its request line "GET <path> HTTP/1.0", so that
     // paths holding blanks or quotes come back whole.
     QStringList targets() const
@@ -165,9 +146,7 @@ protected:
     static constexpr char kScriptPath[] = "/i1/12345678/desc.js?var=desc";
 
     static QTemporaryDir *s_home;
-    gstest::LoopbackHttpServer m_server;
-    QTemporaryDir m_work;
-    QString m_runDirectory;
+    const QString m_runDirectory = outputFolder();
     FixedDownloadContext m_context;
     RecordingStatusMonitor m_monitor;
     AppSettings m_savedSettings;
