@@ -243,6 +243,9 @@ TEST(MessageBoxRun, DialogOperationsRunTheirVariantWithCaptionByIdOrText)
     EXPECT_EQ(runWithBox([&] { return colour.MessageBoxW(QStringLiteral("x"), kCaption, 0x10); }, closeAndNote, &title), 1);
     EXPECT_EQ(title, kCaption);
     EXPECT_EQ(kind, QStringLiteral("colour"));
+    EXPECT_EQ(runWithBox([&] { return colour.MessageBoxW(QStringLiteral("x"), 4711u, 0x10); }, closeAndNote, &title), 1);
+    EXPECT_EQ(title, QStringLiteral("标题"));
+    EXPECT_EQ(kind, QStringLiteral("colour"));
 }
 
 } // namespace

@@ -1035,13 +1035,11 @@ void CColorDialogEx::showSystemMenu(const QPoint &globalPos)
 
 int CColorDialogEx::MessageBoxW(const QString &text, quint32 captionId, quint32 type, DLG_LANGUAGE language)
 {
-    const QString caption = LoadResourceString(captionId);
-    CMessageBox box(text, &caption, type, nullptr, language);
-    return box.DoModal();
+    // The caption by id, then the box of this dialog's variant.
+    return MessageBoxW(text, LoadResourceString(captionId), type, language);
 }
 
 int CColorDialogEx::MessageBoxW(const QString &text, const QString &caption, quint32 type, DLG_LANGUAGE language)
 {
-    CMessageBox box(text, caption.isNull() ? nullptr : &caption, type, nullptr, language);
-    return box.DoModal();
+    return RunMessageBox<CMessageBox>(text, caption.isNull() ? nullptr : &caption, type, language);
 }

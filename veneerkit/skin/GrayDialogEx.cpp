@@ -2,7 +2,6 @@
 
 #include "veneerkit/skin/MessageBox.h"
 #include "veneerkit/skin/SkinTheme.h"
-#include "veneerkit/skin/StringTable.h"
 
 CGrayDialogEx::CGrayDialogEx(quint32 templateId, QWidget *parent) : CColorDialogEx(templateId, parent) {}
 
@@ -22,15 +21,7 @@ void CGrayDialogEx::DrawBorder(QPainter *dc, QRgb)
     CColorDialogEx::DrawBorder(dc, IsActive() ? SkinTheme::kGrayBorderActive : SkinTheme::kGrayBorderInactive);
 }
 
-int CGrayDialogEx::MessageBoxW(const QString &text, quint32 captionId, quint32 type, DLG_LANGUAGE language)
-{
-    const QString caption = LoadResourceString(captionId);
-    CGrayMessageBox box(text, &caption, type, nullptr, language);
-    return box.DoModal();
-}
-
 int CGrayDialogEx::MessageBoxW(const QString &text, const QString &caption, quint32 type, DLG_LANGUAGE language)
 {
-    CGrayMessageBox box(text, caption.isNull() ? nullptr : &caption, type, nullptr, language);
-    return box.DoModal();
+    return RunMessageBox<CGrayMessageBox>(text, caption.isNull() ? nullptr : &caption, type, language);
 }

@@ -15,8 +15,8 @@ public:
     ~CGrayDialogEx() override;
 
     void DrawBorder(QPainter *dc, QRgb fill) override;
-    int MessageBoxW(const QString &text, quint32 captionId, quint32 type = 0,
-                    DLG_LANGUAGE language = LANGUAGE_DEFAULT) override;
+    // The caption-by-id form is the colour dialog's: it loads the caption and comes here.
+    using CColorDialogEx::MessageBoxW;
     int MessageBoxW(const QString &text, const QString &caption, quint32 type = 0,
                     DLG_LANGUAGE language = LANGUAGE_DEFAULT) override;
 

@@ -192,50 +192,16 @@ void MessageBoxBody::PaintIcon(QPainter *dc) const
 
 CGrayMessageBox::CGrayMessageBox(const QString &text, const QString *caption, quint32 type, QWidget *parent,
                                  DLG_LANGUAGE language)
-    : CGrayDialogEx(kMessageBoxTemplate, parent), body(this, text, caption, type, language)
+    : SkinnedMessageBox(text, caption, type, parent, language)
 {
 }
 
 CGrayMessageBox::~CGrayMessageBox() = default;
 
-void CGrayMessageBox::OnYes() { EndDialog(IDYES); }
-void CGrayMessageBox::OnNo() { EndDialog(IDNO); }
-void CGrayMessageBox::DoDataExchange(bool saveAndValidate) { body.ExchangeData(saveAndValidate); }
-
-bool CGrayMessageBox::OnInitDialog()
-{
-    CGrayDialogEx::OnInitDialog();   // grey background included
-    body.Initialise();
-    return true;
-}
-
-void CGrayMessageBox::OnPaint(QPainter *dc)
-{
-    CGrayDialogEx::OnPaint(dc);
-    body.PaintIcon(dc);
-}
-
 CMessageBox::CMessageBox(const QString &text, const QString *caption, quint32 type, QWidget *parent,
                          DLG_LANGUAGE language)
-    : CColorDialogEx(kMessageBoxTemplate, parent), body(this, text, caption, type, language)
+    : SkinnedMessageBox(text, caption, type, parent, language)
 {
 }
 
 CMessageBox::~CMessageBox() = default;
-
-void CMessageBox::OnYes() { EndDialog(IDYES); }
-void CMessageBox::OnNo() { EndDialog(IDNO); }
-void CMessageBox::DoDataExchange(bool saveAndValidate) { body.ExchangeData(saveAndValidate); }
-
-bool CMessageBox::OnInitDialog()
-{
-    CColorDialogEx::OnInitDialog();
-    body.Initialise();
-    return true;
-}
-
-void CMessageBox::OnPaint(QPainter *dc)
-{
-    CColorDialogEx::OnPaint(dc);
-    body.PaintIcon(dc);
-}

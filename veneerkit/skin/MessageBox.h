@@ -7,6 +7,7 @@
 // OK, Cancel, Yes and No buttons.
 #include "veneerkit/platform/VeneerkitExport.h"
 #include "veneerkit/skin/GrayDialogEx.h"
+#include "veneerkit/skin/SkinTheme.h"
 
 #include <QList>
 #include <QRect>
@@ -65,45 +66,64 @@ private:
     CNormButton *noButton = nullptr;
 };
 
-class VENEERKIT_API CGrayMessageBox : public CGrayDialogEx
+// A message box on a dialog variant: the body, the end operations of Yes and No, and the dialog
+// operations handed to the body. Dialog is CGrayDialogEx or CColorDialogEx; its own initialisation
+// (the grey background of the grey variant) and painting run first.
+template <class Dialog>
+class SkinnedMessageBox : public Dialog
 {
-    Q_OBJECT
 public:
     // caption: not owned, may be null (the application's name is shown then).
-    CGrayMessageBox(const QString &text, const QString *caption, quint32 type, QWidget *parent = nullptr,
-                    DLG_LANGUAGE language = LANGUAGE_DEFAULT);
-    ~CGrayMessageBox() override;
+    SkinnedMessageBox(const QString &text, const QString *caption, quint32 type, QWidget *parent,
+                      DLG_LANGUAGE language)
+        : Dialog(SkinTheme::kMessageBoxTemplate, parent), body(this, text, caption, type, language)
+    {
+    }
 
-    void OnYes();
-    void OnNo();
+    void OnYes() { this->EndDialog(SkinTheme::IDYES); }
+    void OnNo() { this->EndDialog(SkinTheme::IDNO); }
     const MessageBoxBody &Body() const { return body; }
 
 protected:
-    void DoDataExchange(bool saveAndValidate) override;
-    bool OnInitDialog() override;
-    void OnPaint(QPainter *dc) override;
+    void DoDataExchange(bool saveAndValidate) override { body.ExchangeData(saveAndValidate); }
+    bool OnInitDialog() override
+    {
+        Dialog::OnInitDialog();
+        body.Initialise();
+        return true;
+    }
+    void OnPaint(QPainter *dc) override
+    {
+        Dialog::OnPaint(dc);
+        body.PaintIcon(dc);
+    }
 
 private:
     MessageBoxBody body;
 };
 
-class VENEERKIT_API CMessageBox : public CColorDialogEx
+class VENEERKIT_API CGrayMessageBox : public SkinnedMessageBox<CGrayDialogEx>
+{
+    Q_OBJECT
+public:
+    CGrayMessageBox(const QString &text, const QString *caption, quint32 type, QWidget *parent = nullptr,
+                    DLG_LANGUAGE language = LANGUAGE_DEFAULT);
+    ~CGrayMessageBox() override;
+};
+
+class VENEERKIT_API CMessageBox : public SkinnedMessageBox<CColorDialogEx>
 {
     Q_OBJECT
 public:
     CMessageBox(const QString &text, const QString *caption, quint32 type, QWidget *parent = nullptr,
                 DLG_LANGUAGE language = LANGUAGE_DEFAULT);
     ~CMessageBox() override;
-
-    void OnYes();
-    void OnNo();
-    const MessageBoxBody &Body() const { return body; }
-
-protected:
-    void DoDataExchange(bool saveAndValidate) override;
-    bool OnInitDialog() override;
-    void OnPaint(QPainter *dc) override;
-
-private:
-    MessageBoxBody body;
 };
+
+// Runs a message box of that kind and returns its end code.
+template <class Box>
+int RunMessageBox(const QString &text, const QString *caption, quint32 type, DLG_LANGUAGE language)
+{
+    Box box(text, caption, type, nullptr, language);
+    return box.DoModal();
+}
