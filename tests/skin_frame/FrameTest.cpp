@@ -60,6 +60,7 @@ TEST(FrameColours, SettersShowAtTheNextPainting)
 {
     ColorProbe dialog(kDialogStyle);
     dialog.InitDialog();
+    EXPECT_EQ(dialog.ClientArea()->palette().color(QPalette::Base), QColor(kEditCtrlColor)) << "default";
     dialog.SetColors(qRgb(1, 2, 3), qRgb(10, 20, 30), qRgb(40, 50, 60), qRgb(70, 80, 90), qRgb(100, 110, 120),
                      qRgb(130, 140, 150));
     const QImage shot = dialog.grab().toImage();

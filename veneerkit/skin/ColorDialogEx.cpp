@@ -129,14 +129,6 @@ CColorDialogEx::~CColorDialogEx() = default;
 
 void CColorDialogEx::construct()
 {
-    borderFrameColor = kBorderFrameColor;
-    borderColor = kBorderColor;
-    backgroundColor = kBackgroundColor;
-    titleSelColor = kTitleSelColor;
-    titleColor = kTitleColor;
-    editCtrlColor = kEditCtrlColor;
-    backgroundBrush = QBrush(QColor(backgroundColor));
-    editCtrlBrush = QBrush(QColor(editCtrlColor));
     titleFont = QFont(QStringLiteral("Sans Serif"));
     titleFont.setStyleHint(QFont::SansSerif);
     titleFont.setPixelSize(kTitleFontPixels);
@@ -148,7 +140,7 @@ void CColorDialogEx::construct()
     setMouseTracking(true);
     client = new ClientWidget(this);
     applyWindowFlags();
-    applyControlColors();
+    SetColors(kBorderFrameColor, kBorderColor, kBackgroundColor, kTitleSelColor, kTitleColor, kEditCtrlColor);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) { OnActivateApp(state == Qt::ApplicationActive); });
     connect(&menu, &CNormMenu::commandTriggered, this, &CColorDialogEx::OnMenuCommand);
