@@ -16,32 +16,12 @@ Menus (stretched):
 Usage: frame_images.py [output folder]   (default: veneerkit/skin/images/frame)
 """
 import os
-import struct
 import sys
-import zlib
+
+from png_writer import write_png
 
 BUTTON_H = 18
 SMALL_W, CLOSE_W = 26, 43
-
-
-def write_png(path, width, height, pixel):
-    """pixel(x, y) -> (r, g, b); stored as colour type 2, 8 bits per channel."""
-    raw = bytearray()
-    for y in range(height):
-        raw.append(0)
-        for x in range(width):
-            raw.extend(pixel(x, y))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    ihdr = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
-    with open(path, "wb") as out:
-        out.write(b"\x89PNG\r\n\x1a\n")
-        out.write(chunk(b"IHDR", ihdr))
-        out.write(chunk(b"IDAT", zlib.compress(bytes(raw), 9)))
-        out.write(chunk(b"IEND", b""))
 
 
 def mix(a, b, t):
@@ -157,7 +137,9 @@ def menu_images():
 
 
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join("veneerkit", "skin", "images", "frame")
+    here = os.path.dirname(os.path.abspath(__file__))
+    default_out = os.path.join(here, "..", "..", "veneerkit", "skin", "images", "frame")
+    out = sys.argv[1] if len(sys.argv) > 1 else default_out
     os.makedirs(out, exist_ok=True)
     images = caption_buttons()
     images.update(menu_images())
