@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <iconv.h>
 #include <map>
+#include <mutex>
 #include <string>
+#include <utility>
 
 namespace veneer::platform {
 namespace {
@@ -62,12 +64,34 @@ constexpr CodePageName kCodePageNames[] = {
     {65000, "UTF-7"},        {65001, "UTF-8"},
 };
 
+iconv_t noDescriptor()
+{
+    return reinterpret_cast<iconv_t>(-1);
+}
+
+// glibc loads and unloads its converter modules inside iconv_open and iconv_close, under locks of
+// its own that ThreadSanitizer cannot see. Opening and closing under one lock of ours as well makes
+// that order visible; it costs next to nothing, as each thread opens a descriptor only once.
+std::mutex g_openCloseMutex;
+
+iconv_t openDescriptor(const char *to, const char *from)
+{
+    const std::lock_guard lock(g_openCloseMutex);
+    return iconv_open(to, from);
+}
+
+void closeDescriptor(iconv_t handle)
+{
+    const std::lock_guard lock(g_openCloseMutex);
+    iconv_close(handle);
+}
+
 bool iconvKnows(const char *name)
 {
-    iconv_t probe = iconv_open(kUtf16Native, name);
-    if (probe == reinterpret_cast<iconv_t>(-1))
+    const iconv_t probe = openDescriptor(kUtf16Native, name);
+    if (probe == noDescriptor())
         return false;
-    iconv_close(probe);
+    closeDescriptor(probe);
     return true;
 }
 
@@ -85,19 +109,57 @@ const std::map<quint32, const char *> &availablePages()
     return pages;
 }
 
+enum class Direction { ToUtf16, FromUtf16 };
+
+// The descriptors one thread has opened, one per code page and direction, kept until the thread
+// ends. A descriptor serves one conversion at a time and never leaves its thread.
+class ThreadDescriptors
+{
+public:
+    ThreadDescriptors() = default;
+    ~ThreadDescriptors()
+    {
+        for (const auto &entry : m_open)
+            closeDescriptor(entry.second);
+    }
+    ThreadDescriptors(const ThreadDescriptors &) = delete;
+    ThreadDescriptors &operator=(const ThreadDescriptors &) = delete;
+
+    // The descriptor for the page `iconvName` in `direction`; noDescriptor() when iconv refuses.
+    iconv_t get(quint32 codePage, Direction direction, const char *iconvName)
+    {
+        const auto key = std::make_pair(codePage, direction);
+        const auto found = m_open.find(key);
+        if (found != m_open.end())
+            return found->second;
+        const iconv_t handle = direction == Direction::ToUtf16 ? openDescriptor(kUtf16Native, iconvName)
+                                                               : openDescriptor(iconvName, kUtf16Native);
+        if (handle != noDescriptor())
+            m_open.emplace(key, handle);
+        return handle;
+    }
+
+private:
+    std::map<std::pair<quint32, Direction>, iconv_t> m_open;
+};
+
+iconv_t threadDescriptor(quint32 codePage, Direction direction, const char *iconvName)
+{
+    thread_local ThreadDescriptors descriptors;
+    return descriptors.get(codePage, direction, iconvName);
+}
+
+// One conversion over a descriptor of this thread. It starts from the initial shift state, whatever
+// the descriptor's last use left behind, and ends by returning to it.
 class Converter
 {
 public:
-    Converter(const char *to, const char *from) : m_handle(iconv_open(to, from)) {}
-    ~Converter()
+    explicit Converter(iconv_t handle) : m_handle(handle)
     {
-        if (isOpen())
-            iconv_close(m_handle);
+        iconv(m_handle, nullptr, nullptr, nullptr, nullptr);
     }
     Converter(const Converter &) = delete;
     Converter &operator=(const Converter &) = delete;
-
-    bool isOpen() const { return m_handle != reinterpret_cast<iconv_t>(-1); }
 
     // Converts all of [in, in + inLeft) and appends to out. Whenever the input cannot be converted,
     // `skipBad(errno, at, left)` tells how many input bytes to drop and `appendBad` appends the
@@ -164,10 +226,10 @@ size_t utf16CharacterBytes(const char *at, size_t left)
     return 2;
 }
 
-std::string questionMarkIn(const char *iconvName)
+std::string questionMarkIn(iconv_t toPageHandle)
 {
     std::string mark;
-    Converter toPage(iconvName, kUtf16Native);
+    Converter toPage(toPageHandle);
     appendUtf16(mark, u'?');
     std::string converted;
     toPage.run(mark.data(), mark.size(), converted, [](int, const char *, size_t) { return size_t{2}; },
@@ -195,9 +257,10 @@ bool multiByteToWide(quint32 codePage, const QByteArray &bytes, QString *out)
     const char *name = iconvNameForCodePage(codePage);
     if (!name)
         return false;
-    Converter toUtf16(kUtf16Native, name);
-    if (!toUtf16.isOpen())
+    const iconv_t handle = threadDescriptor(codePage, Direction::ToUtf16, name);
+    if (handle == noDescriptor())
         return false;
+    Converter toUtf16(handle);
     std::string utf16;
     // An invalid byte is dropped alone; an incomplete sequence at the end is dropped whole.
     toUtf16.run(bytes.constData(), static_cast<size_t>(bytes.size()), utf16,
@@ -214,10 +277,11 @@ bool wideToMultiByte(quint32 codePage, const QString &text, QByteArray *out)
     const char *name = iconvNameForCodePage(codePage);
     if (!name)
         return false;
-    Converter fromUtf16(name, kUtf16Native);
-    if (!fromUtf16.isOpen())
+    const iconv_t handle = threadDescriptor(codePage, Direction::FromUtf16, name);
+    if (handle == noDescriptor())
         return false;
-    const std::string substitute = questionMarkIn(name);
+    const std::string substitute = questionMarkIn(handle);
+    Converter fromUtf16(handle);
     const char *input = reinterpret_cast<const char *>(text.utf16());
     const size_t inputBytes = static_cast<size_t>(text.size()) * 2;
     std::string bytes;
