@@ -1,19 +1,13 @@
 #include "GalleryWindow.h"
 
+#include "veneerkit/gallery/ControlsPage.h"
 #include "veneerkit/skin/MessageBox.h"
 #include "veneerkit/skin/NormButton.h"
 #include "veneerkit/skin/SkinTheme.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QVBoxLayout>
-
-#if __has_include("veneerkit/gallery/ControlsPage.h")
-#include "veneerkit/gallery/ControlsPage.h"
-#define GALLERY_HAS_CONTROLS_PAGE 1
-#endif
 
 namespace {
 
@@ -36,17 +30,6 @@ const GalleryMessage kMessages[] = {
      u"The folder already exists.\r\nWrite the pictures into it anyway?\r\n"},
     {"Abort/Retry/Ignore (no buttons)", 0x02, LANGUAGE_DEFAULT, u"没有按钮的消息框"},
 };
-
-#ifndef GALLERY_HAS_CONTROLS_PAGE
-QWidget *makePlaceholderPage(QWidget *parent)
-{
-    auto *page = new QGroupBox(QStringLiteral("控件"), parent);
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(new QLabel(QStringLiteral("控件页尚未加入。"), page));
-    layout->addWidget(new QLineEdit(QStringLiteral("编辑框"), page));
-    return page;
-}
-#endif
 
 } // namespace
 
@@ -99,11 +82,7 @@ void GalleryWindow::buildClient()
     }
     boxLayout->addStretch();
     layout->addWidget(boxes, 0, 0);
-#ifdef GALLERY_HAS_CONTROLS_PAGE
     layout->addWidget(makeControlsPage(ClientArea()), 0, 1);
-#else
-    layout->addWidget(makePlaceholderPage(ClientArea()), 0, 1);
-#endif
     layout->setColumnStretch(1, 1);
 }
 
