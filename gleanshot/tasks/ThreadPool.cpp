@@ -38,16 +38,19 @@ void ThreadPool::Worker::run()
             task->run();
             busy = false;
         }
-        finishCurrentTask();
+        finishTaskAndTakeNext();
     }
     pool->leave(this);
 }
 
-void ThreadPool::Worker::finishCurrentTask()
+// Deletes the finished task and, in the same hold of the lock, takes the oldest waiting one, so
+// that back-to-back tasks cost one round of the lock each.
+void ThreadPool::Worker::finishTaskAndTakeNext()
 {
     DefaultMutexLocker locker(pool->mutex);
     deleteIfAutoDelete(currentTask);
     currentTask = nullptr;
+    pool->takeOldestTask(*this);
 }
 
 bool ThreadPool::Worker::isAutoDelete()
@@ -251,9 +254,12 @@ bool ThreadPool::queueTask(IMonitor *task)
 void ThreadPool::insertByCreationTime(IMonitor *task)
 {
     const qint64 created = task->creationTime();
-    const auto position = std::upper_bound(
-        queue.begin(), queue.end(), created,
-        [](qint64 time, IMonitor *queued) { return time < queued->creationTime(); });
+    // Tasks mostly arrive in the order they were made: then the place is the end, found at once.
+    const bool newest = queue.empty() || queue.back()->creationTime() <= created;
+    const auto position =
+        newest ? queue.end()
+               : std::upper_bound(queue.begin(), queue.end(), created,
+                                  [](qint64 time, IMonitor *queued) { return time < queued->creationTime(); });
     queue.insert(position, task);
     ++queueGeneration;
 }
@@ -288,7 +294,6 @@ bool ThreadPool::takeNextTask(Worker &worker)
 {
     if (state != State::Running)
         return false;
-    const auto idleEnd = std::chrono::steady_clock::now() + kIdleWait;
     quint64 seenGeneration;
     {
         DefaultMutexLocker locker(mutex);
@@ -296,6 +301,7 @@ bool ThreadPool::takeNextTask(Worker &worker)
             return true;
         seenGeneration = queueGeneration;
     }
+    const auto idleEnd = std::chrono::steady_clock::now() + kIdleWait;
     while (waitForQueuedWork(seenGeneration, idleEnd)) {
         DefaultMutexLocker locker(mutex);
         if (workerCount > std::max<quint32>(maxWorkers, 1))

@@ -46,7 +46,7 @@ public:
     private:
         friend class ThreadPool;
 
-        void finishCurrentTask();
+        void finishTaskAndTakeNext();
 
         IMonitor *firstTask;
         IMonitor *currentTask = nullptr;
