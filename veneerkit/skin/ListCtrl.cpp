@@ -729,7 +729,7 @@ void CListCtrl::paintReport(QPainter &dc, const QRect &dirty)
         dc.restore();
     }
     if (exStyle & vk::LVS_EX_GRIDLINES)
-        paintGridLines(dc, count);
+        paintGridLines(dc);
 }
 
 void CListCtrl::paintIcons(QPainter &dc, const QRect &dirty)
@@ -837,7 +837,7 @@ void CListCtrl::paintIconCell(QPainter &dc, int row, const QRect &rect, QRgb tex
     dc.drawText(label, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWrapAnywhere, shown);
 }
 
-void CListCtrl::paintGridLines(QPainter &dc, int)
+void CListCtrl::paintGridLines(QPainter &dc)
 {
     dc.save();
     dc.setPen(QColor(kListGridLine));

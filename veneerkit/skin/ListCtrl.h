@@ -275,7 +275,7 @@ private:
     void paintIcons(QPainter &dc, const QRect &dirty);
     void paintRow(QPainter &dc, int row, const QRect &rect, bool customItems);
     void paintIconCell(QPainter &dc, int row, const QRect &rect, QRgb text, QRgb back);
-    void paintGridLines(QPainter &dc, int rowsShown);
+    void paintGridLines(QPainter &dc);
     quint32 drawState(int row) const;
     bool customDrawWantsItems(QPainter &dc);
     QRect checkBoxRect(int row) const;
