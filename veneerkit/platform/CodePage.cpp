@@ -143,10 +143,12 @@ private:
     std::map<std::pair<quint32, Direction>, iconv_t> m_open;
 };
 
-iconv_t threadDescriptor(quint32 codePage, Direction direction, const char *iconvName)
+// This thread's descriptor for `codePage` in `direction`; noDescriptor() for a refused page.
+iconv_t threadDescriptor(quint32 codePage, Direction direction)
 {
     thread_local ThreadDescriptors descriptors;
-    return descriptors.get(codePage, direction, iconvName);
+    const char *name = iconvNameForCodePage(codePage);
+    return name ? descriptors.get(codePage, direction, name) : noDescriptor();
 }
 
 // One conversion over a descriptor of this thread. It starts from the initial shift state, whatever
@@ -254,10 +256,7 @@ const char *iconvNameForCodePage(quint32 codePage)
 bool multiByteToWide(quint32 codePage, const QByteArray &bytes, QString *out)
 {
     out->clear();
-    const char *name = iconvNameForCodePage(codePage);
-    if (!name)
-        return false;
-    const iconv_t handle = threadDescriptor(codePage, Direction::ToUtf16, name);
+    const iconv_t handle = threadDescriptor(codePage, Direction::ToUtf16);
     if (handle == noDescriptor())
         return false;
     Converter toUtf16(handle);
@@ -274,10 +273,7 @@ bool multiByteToWide(quint32 codePage, const QByteArray &bytes, QString *out)
 bool wideToMultiByte(quint32 codePage, const QString &text, QByteArray *out)
 {
     out->clear();
-    const char *name = iconvNameForCodePage(codePage);
-    if (!name)
-        return false;
-    const iconv_t handle = threadDescriptor(codePage, Direction::FromUtf16, name);
+    const iconv_t handle = threadDescriptor(codePage, Direction::FromUtf16);
     if (handle == noDescriptor())
         return false;
     const std::string substitute = questionMarkIn(handle);

@@ -1,6 +1,7 @@
 #pragma once
 // Conversion between byte strings and UTF-16 text by Windows code-page number, done with iconv,
-// and the "ANSI code page" that the rest of the system uses for its byte strings.
+// and the "ANSI code page" that the rest of the system uses for its byte strings. Any thread may
+// convert at any time; each thread keeps converters of its own.
 #include "veneerkit/platform/VeneerkitExport.h"
 
 #include <QByteArray>
