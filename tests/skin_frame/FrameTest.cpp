@@ -402,6 +402,30 @@ TEST(CaptionCache, TextIsDrawnInTheWindowColour)
     EXPECT_TRUE(white);
 }
 
+TEST(CaptionCache, TextSitsInsideTheCaptionBand)
+{
+    // Chinese captions have the tallest glyphs; none of them may be cut by the caption's bottom.
+    for (const quint32 style : {kMainWindowStyle, kDialogStyle}) {
+        GrayProbe dialog(style);
+        dialog.SetWindowTextW(QStringLiteral("淘宝图片下载 Glyph"));
+        const QImage shot = dialog.Shot();
+        const int bottomRow = dialog.FrameHeight() + SM_CYSIZE;   // the caption's last row
+        int firstTextRow = -1, lastTextRow = -1;
+        for (int y = 1; y <= bottomRow; ++y) {
+            for (int x = 9; x < 250; ++x) {
+                if (rgbAt(shot, x, y) == rgbOf(kCaptionTextColor)) {
+                    firstTextRow = firstTextRow < 0 ? y : firstTextRow;
+                    lastTextRow = y;
+                    break;
+                }
+            }
+        }
+        ASSERT_GE(firstTextRow, 0) << "caption text drawn";
+        EXPECT_LT(lastTextRow, bottomRow - 1) << "style " << style;
+        EXPECT_GT(firstTextRow, 2) << "style " << style;
+    }
+}
+
 // ---- Text extents ----
 
 struct ExtentCase {

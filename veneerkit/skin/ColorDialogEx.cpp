@@ -558,8 +558,10 @@ void CColorDialogEx::renderCaption(QPainter *dc, const QSize &size, const QStrin
     const int textX = icon.isNull() ? kCaptionTextLeft : kCaptionTextLeftWithIcon;
     dc->setFont(titleFont);
     dc->setPen(QColor(kCaptionTextColor));
-    dc->drawText(QRect(textX, top, size.width() - textX, size.height() - top), Qt::AlignLeft | Qt::AlignTop,
-                 text);
+    // The text line starts at `top` as a cell of the title font's height (16); the fonts here have
+    // taller lines than that cell, so the line is centred on it and does not run out of the band.
+    dc->drawText(QRect(textX, top, size.width() - textX, kTitleFontPixels),
+                 Qt::AlignLeft | Qt::AlignVCenter, text);
     // The two top corners are cut with triangles of the outline colour; the right one is placed by
     // the window's width, so it sits one pixel further right than the mirror of the left one.
     const int w = width(), c = kCaptionCorner;
