@@ -151,15 +151,12 @@ iconv_t threadDescriptor(quint32 codePage, Direction direction)
     return name ? descriptors.get(codePage, direction, name) : noDescriptor();
 }
 
-// One conversion over a descriptor of this thread. It starts from the initial shift state, whatever
-// the descriptor's last use left behind, and ends by returning to it.
+// One conversion over a descriptor of this thread. It ends by returning the descriptor to its
+// initial shift state, so the next conversion on it starts clean.
 class Converter
 {
 public:
-    explicit Converter(iconv_t handle) : m_handle(handle)
-    {
-        iconv(m_handle, nullptr, nullptr, nullptr, nullptr);
-    }
+    explicit Converter(iconv_t handle) : m_handle(handle) {}
     Converter(const Converter &) = delete;
     Converter &operator=(const Converter &) = delete;
 
