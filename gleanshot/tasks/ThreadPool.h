@@ -1,8 +1,9 @@
 #pragma once
 // Runs tasks on a small, changing set of worker threads. Workers are made on demand and end when
-// they find no more work (after an idle wait of 10 ms, in which newly queued work is taken); waiting tasks sit in a queue ordered by creation time. The
-// pool's user can change the number of workers at any moment, take the waiting tasks back, ask
-// how many workers are busy, and destroy the pool, which stops it cooperatively.
+// they find no more work (after an idle wait of 10 ms, in which newly queued work is taken);
+// waiting tasks sit in a queue ordered by creation time. The pool's user can change the number of
+// workers at any moment, take the waiting tasks back, ask how many workers are busy, and destroy
+// the pool, which stops it cooperatively.
 //
 // Locking: one recursive mutex guards the queue, the workers and the counters. Runnables are
 // constructed and deleted while it is held, so the registry's lock is always taken inside it.
