@@ -198,20 +198,41 @@ TEST_F(ThreadPoolTest, AMaximumOfZeroStillRunsTasksOnOneWorker)
     EXPECT_EQ(journal.threadOf[1], journal.threadOf[2]);
 }
 
-TEST_F(ThreadPoolTest, AFullQueueDeletesTheRefusedTaskAndStillAnswersZero)
+struct CapacityCase {
+    quint32 maxTasks;
+    std::vector<int> kept; // of the tasks 2, 3 and 4 handed in while task 1 runs
+};
+
+void PrintTo(const CapacityCase &c, std::ostream *out)
 {
-    pool = std::make_unique<ThreadPool>(1, 3); // room for 2 waiting tasks
+    *out << "1 worker, " << c.maxTasks << " tasks";
+}
+
+class ThreadPoolCapacityTest : public ThreadPoolTest, public testing::WithParamInterface<CapacityCase> {};
+
+// The queue holds maxTasks - maxWorkers tasks, but an empty queue always takes one. A refused task
+// is deleted and addTask still answers 0.
+TEST_P(ThreadPoolCapacityTest, AFullQueueDeletesTheRefusedTaskAndStillAnswersZero)
+{
+    const CapacityCase &c = GetParam();
+    pool = std::make_unique<ThreadPool>(1, c.maxTasks);
     add(task(1, 100));
     ASSERT_TRUE(waitStarted(1));
-    add(task(2, 101));
-    add(task(3, 102));
-    add(task(4, 103));
-    EXPECT_TRUE(journal.waitUntil([](const Journal &j) { return j.deletions.count(4) == 1; }));
+    for (int id = 2; id <= 4; ++id)
+        add(task(id, 100 + id));
+    const size_t refused = 3 - c.kept.size();
+    EXPECT_TRUE(journal.waitUntil([refused](const Journal &j) { return j.deletedCount() == refused; }));
     QList<IMonitor *> waiting;
     pool->withdrawQueued(waiting);
-    EXPECT_EQ(idsOf(waiting), (std::vector<int>{2, 3}));
+    EXPECT_EQ(idsOf(waiting), c.kept);
+    for (int id : c.kept)
+        EXPECT_EQ(journal.deletions.count(id), 0u) << "task " << id;
     qDeleteAll(waiting);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ThreadPoolCapacityTest,
+                         testing::Values(CapacityCase{3, {2, 3}}, CapacityCase{1, {2}},
+                                         CapacityCase{10, {2, 3, 4}}));
 
 TEST_F(ThreadPoolTest, DestructionWaitsForRunningTasksAndDropsWaitingOnes)
 {
