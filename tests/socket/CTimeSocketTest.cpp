@@ -97,6 +97,16 @@ public:
 constexpr milliseconds kGuardFloor{4900};
 constexpr milliseconds kGuardCeiling{9000};
 
+// `raised` must be the time-out of `operation` ("Connect", "Send", "Receive"), after about 5 s.
+void expectGuardExpired(const std::optional<Raised> &raised, const char *operation)
+{
+    ASSERT_TRUE(raised) << operation << " did not raise";
+    EXPECT_EQ(raised->code, 10004);
+    EXPECT_EQ(raised->message, QString::fromLatin1(operation) + " WSAEINTR WSACancelBlockingCall");
+    EXPECT_GE(raised->after, kGuardFloor);
+    EXPECT_LT(raised->after, kGuardCeiling);
+}
+
 } // namespace
 
 TEST(CTimeSocketSetup, StartsWithFiveSecondTimeoutsAndStoresAnyValue)
@@ -255,11 +265,7 @@ TEST(CTimeSocketTimeouts, UnansweredConnectEndsAfterFiveSeconds)
     CTimeSocket socket;
     ASSERT_NE(socket.Create(), 0);
     const auto raised = raisedBy([&] { socket.Connect("127.0.0.1", listener.port()); });
-    ASSERT_TRUE(raised);
-    EXPECT_EQ(raised->code, 10004);
-    EXPECT_EQ(raised->message, "Connect WSAEINTR WSACancelBlockingCall");
-    EXPECT_GE(raised->after, kGuardFloor);
-    EXPECT_LT(raised->after, kGuardCeiling);
+    expectGuardExpired(raised, "Connect");
     EXPECT_EQ(socket.GetLocalPort(), 0u);
 }
 
@@ -269,11 +275,8 @@ TEST(CTimeSocketTimeouts, SilentPeerEndsReceiveAfterFiveSeconds)
     char buffer[16];
     const auto raised = raisedBy([&] { pair.socket.Receive(buffer, sizeof buffer); });
     ASSERT_TRUE(raised);
-    EXPECT_EQ(raised->code, 10004);
-    EXPECT_EQ(raised->message, "Receive WSAEINTR WSACancelBlockingCall");
+    expectGuardExpired(raised, "Receive");
     EXPECT_EQ(raised->what, "ErrorCode:10004 [Receive WSAEINTR WSACancelBlockingCall]");
-    EXPECT_GE(raised->after, kGuardFloor);
-    EXPECT_LT(raised->after, kGuardCeiling);
 }
 
 TEST(CTimeSocketTimeouts, PeerThatNeverReadsEndsSendAfterFiveSeconds)
@@ -281,11 +284,7 @@ TEST(CTimeSocketTimeouts, PeerThatNeverReadsEndsSendAfterFiveSeconds)
     ConnectedPair pair;
     const std::vector<char> flood(64 << 20, 'x'); // far more than both kernel buffers hold
     const auto raised = raisedBy([&] { pair.socket.Send(flood.data(), int(flood.size())); });
-    ASSERT_TRUE(raised);
-    EXPECT_EQ(raised->code, 10004);
-    EXPECT_EQ(raised->message, "Send WSAEINTR WSACancelBlockingCall");
-    EXPECT_GE(raised->after, kGuardFloor);
-    EXPECT_LT(raised->after, kGuardCeiling);
+    expectGuardExpired(raised, "Send");
 }
 
 TEST(CTimeSocketTimeouts, SteadilyDrainedSendStillEndsAtItsGuard)
@@ -309,10 +308,7 @@ TEST(CTimeSocketTimeouts, SteadilyDrainedSendStillEndsAtItsGuard)
     stop = true;
     reader.join();
     ASSERT_TRUE(raised) << "the whole flood went through";
-    EXPECT_EQ(raised->code, 10004);
-    EXPECT_EQ(raised->message, "Send WSAEINTR WSACancelBlockingCall");
-    EXPECT_GE(raised->after, kGuardFloor);
-    EXPECT_LT(raised->after, kGuardCeiling);
+    expectGuardExpired(raised, "Send");
 }
 
 TEST(CTimeSocketTimeouts, BelowFiveThousandMillisecondsACallWaitsWithoutLimit)
@@ -347,9 +343,7 @@ TEST(CTimeSocketTimeouts, GuardWorksOnAThreadWithoutEventLoop)
         raised = raisedBy([&] { pair.socket.Receive(buffer, sizeof buffer); });
     });
     worker.join();
-    ASSERT_TRUE(raised);
-    EXPECT_EQ(raised->code, 10004);
-    EXPECT_EQ(raised->message, "Receive WSAEINTR WSACancelBlockingCall");
+    expectGuardExpired(raised, "Receive");
 }
 
 TEST(CTimeSocketPump, QtEventsRunOnTheGuiThreadWhileReceiveWaits)
