@@ -44,17 +44,32 @@ TEST(CodePageConversion, AnsiCodePageIsGb18030AndEveryCharacterRoundTrips)
     EXPECT_EQ(ansiToWide(bytes), kBeyondGbk);
 }
 
-TEST(CodePageConversion, Page936KeepsGbkAndMarksWhatItCannotHold)
+TEST(CodePageConversion, PagesConvertBothWaysAsPythonDoes)
 {
-    const QString gbkText = QString::fromUtf8("淘宝 鎔 abc");
-    QByteArray bytes;
-    ASSERT_TRUE(wideToMultiByte(936, gbkText, &bytes));
-    EXPECT_EQ(bytes, pythonEncode(gbkText, "gbk"));
-    QString back;
-    ASSERT_TRUE(multiByteToWide(936, bytes, &back));
-    EXPECT_EQ(back, gbkText);
+    const struct {
+        quint32 codePage;
+        const char *pythonCodec;
+        const char *utf8Text;
+    } cases[] = {
+        {936, "gbk", "淘宝 鎔 abc"},
+        {50220, "iso2022_jp", "日本語 text"},   // a page with shift states
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.codePage);
+        const QString text = QString::fromUtf8(c.utf8Text);
+        QByteArray bytes;
+        ASSERT_TRUE(wideToMultiByte(c.codePage, text, &bytes));
+        EXPECT_EQ(bytes, pythonEncode(text, c.pythonCodec));
+        QString back;
+        ASSERT_TRUE(multiByteToWide(c.codePage, bytes, &back));
+        EXPECT_EQ(back, text);
+    }
+}
 
+TEST(CodePageConversion, Page936MarksWhatItCannotHold)
+{
     // Each character outside GBK (a surrogate pair counts as one) becomes one '?'.
+    QByteArray bytes;
     ASSERT_TRUE(wideToMultiByte(936, kBeyondGbk, &bytes));
     EXPECT_EQ(bytes, pythonEncode(QString::fromUtf8("宝贝"), "gbk") + "??");
 }
@@ -76,17 +91,6 @@ TEST(CodePageConversion, IncompleteSequenceAtTheEndBecomesOneReplacement)
     QString text;
     ASSERT_TRUE(multiByteToWide(65001, QByteArray("ok\xe4\xb8"), &text));
     EXPECT_EQ(text, QStringLiteral("ok") + QChar(0xFFFD));
-}
-
-TEST(CodePageConversion, StatefulPagesConvertBothWays)
-{
-    const QString japanese = QString::fromUtf8("日本語 text");
-    QByteArray bytes;
-    ASSERT_TRUE(wideToMultiByte(50220, japanese, &bytes));
-    EXPECT_EQ(bytes, pythonEncode(japanese, "iso2022_jp"));
-    QString back;
-    ASSERT_TRUE(multiByteToWide(50220, bytes, &back));
-    EXPECT_EQ(back, japanese);
 }
 
 TEST(SystemLanguage, LocaleVariablesGiveTheWindowsLanguageIdentifier)
