@@ -222,6 +222,31 @@ TEST(CTimeSocketErrors, ConnectionRefusedRaisesItsOwnNumberWithTheOthersText)
     EXPECT_EQ(socket.GetLocalPort(), 0u);
 }
 
+TEST(CTimeSocketErrors, BadBufferArgumentsRaiseFaultWithoutTouchingTheSocket)
+{
+    ConnectedPair pair;
+    char buffer[4] = {};
+    const struct {
+        std::function<void()> call;
+        const char *message;
+    } cases[] = {
+        {[&] { pair.socket.Send(buffer, -1); }, "Send OTHERS"},
+        {[&] { pair.socket.Send(nullptr, 4); }, "Send OTHERS"},
+        {[&] { pair.socket.Receive(buffer, -1); }, "Receive OTHERS"},
+        {[&] { pair.socket.Receive(nullptr, 4); }, "Receive OTHERS"},
+    };
+    for (const auto &c : cases) {
+        const auto raised = raisedBy(c.call);
+        ASSERT_TRUE(raised) << c.message;
+        EXPECT_EQ(raised->code, 10014);
+        EXPECT_EQ(raised->message, c.message);
+    }
+    // The connection is still usable.
+    ASSERT_TRUE(sendAll(pair.peer.get(), "ok"));
+    EXPECT_EQ(pair.socket.Receive(buffer, 2), 2);
+    EXPECT_EQ(QByteArray(buffer, 2), "ok");
+}
+
 TEST(CTimeSocketErrors, CallsOnASocketNeverCreatedRaiseNotASocket)
 {
     CTimeSocket socket;

@@ -65,6 +65,16 @@ int resolveIpv4(const QString &host, unsigned port, sockaddr_in *address)
     return 0;
 }
 
+// 0 when a send or receive may start on `fd` with this buffer, else the Windows Sockets number.
+int transferArgumentsError(int fd, const void *buf, int len)
+{
+    if (fd < 0)
+        return veneer::socket::kWsaEnotsock;
+    if (len < 0 || (!buf && len > 0))
+        return veneer::socket::kWsaEfault;
+    return 0;
+}
+
 } // namespace
 
 CTimeSocket::CTimeSocket() = default;
@@ -218,10 +228,8 @@ int CTimeSocket::connectTo(const QString &host, unsigned port)
 
 int CTimeSocket::sendAll(const char *buf, int len, int flags, int *sent)
 {
-    if (m_fd < 0)
-        return veneer::socket::kWsaEnotsock;
-    if (len < 0 || (!buf && len > 0))
-        return veneer::socket::kWsaEfault;
+    if (const int error = transferArgumentsError(m_fd, buf, len))
+        return error;
     while (*sent < len) {
         const ssize_t n = ::send(m_fd, buf + *sent, static_cast<size_t>(len - *sent),
                                  nativeFlags(flags));
@@ -241,10 +249,8 @@ int CTimeSocket::sendAll(const char *buf, int len, int flags, int *sent)
 
 int CTimeSocket::receiveSome(void *buf, int len, int flags, int *received)
 {
-    if (m_fd < 0)
-        return veneer::socket::kWsaEnotsock;
-    if (len < 0 || (!buf && len > 0))
-        return veneer::socket::kWsaEfault;
+    if (const int error = transferArgumentsError(m_fd, buf, len))
+        return error;
     for (;;) {
         const ssize_t n = ::recv(m_fd, buf, static_cast<size_t>(len), nativeFlags(flags));
         if (n >= 0) {
