@@ -1,15 +1,24 @@
-// Program entry. Until the main window exists, a plain placeholder window is shown.
+// Program entry. Until the main window exists, a skinned placeholder window is shown.
+#include "veneerkit/skin/GrayDialogEx.h"
+#include "veneerkit/skin/SkinTheme.h"
+
 #include <QApplication>
 #include <QLabel>
+#include <QVBoxLayout>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName("gleanshot");
-    QLabel placeholder("gleanshot");
-    placeholder.setWindowTitle("gleanshot");
-    placeholder.setAlignment(Qt::AlignCenter);
-    placeholder.resize(480, 320);
-    placeholder.show();
+    QApplication::setApplicationName(QStringLiteral("gleanshot"));
+
+    CGrayDialogEx window(QStringLiteral("MAIN"));
+    window.SetWindowStyle(SkinTheme::kMainWindowStyle);
+    window.setWindowTitle(QStringLiteral("gleanshot"));
+    window.resize(640, 420);
+    auto *layout = new QVBoxLayout(window.ClientArea());
+    auto *label = new QLabel(QStringLiteral("gleanshot"), window.ClientArea());
+    label->setAlignment(Qt::AlignCenter);
+    layout->addWidget(label);
+    window.show();
     return app.exec();
 }
