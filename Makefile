@@ -1,9 +1,11 @@
 # Top-level entry points. `make run` and `make test` do all the set-up on a fresh Debian machine.
 PRESET      ?= default
-BUILD_DIR   := build/$(PRESET)
-DEB_PACKAGES := cmake ninja-build g++ pkg-config qt6-base-dev qt6-webengine-dev libgl-dev zlib1g-dev \
-                libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk xvfb xauth imagemagick \
-                curl python3 util-linux iproute2
+# Build: compiler, CMake, Ninja, Qt 6 (Widgets, WebEngine), zlib. Tests and benchmarks: GoogleTest,
+# GoogleMock, Google Benchmark, python3 (reference codecs), curl (fetch benchmark). Looking at
+# windows: Xvfb, ImageMagick, CJK fonts.
+DEB_PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-webengine-dev libgl-dev zlib1g-dev \
+                libgtest-dev libgmock-dev libbenchmark-dev python3 curl \
+                fonts-noto-cjk xvfb xauth imagemagick
 empty :=
 space := $(empty) $(empty)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
