@@ -262,7 +262,7 @@ bool CColorDialogEx::OnInitDialog()
     if (HasMenu()) {
         menu.SetFont(font());
         menu.ChangeMenuItem(&menu);
-        menu.SetColor(backgroundColor, kMenuHighlightColor);
+        applyMenuColors();
     }
     savedStyle = liveStyle;
     return true;
