@@ -153,10 +153,15 @@ int CListCtrl::RowHeight() const
     return qMax(fontMetrics().height() + kListRowExtra, kListIconSmall + 2);
 }
 
-QSize CListCtrl::iconCell() const
+QSize CListCtrl::normalImageSize() const
 {
     const CImageList *normal = images[vk::LVSIL_NORMAL];
-    const QSize image = (normal && normal->IsCreated()) ? normal->GetImageSize() : QSize(kDefaultIcon, kDefaultIcon);
+    return (normal && normal->IsCreated()) ? normal->GetImageSize() : QSize(kDefaultIcon, kDefaultIcon);
+}
+
+QSize CListCtrl::iconCell() const
+{
+    const QSize image = normalImageSize();
     return QSize(image.width() + 2 * kListIconSpacingX,
                  kIconTopGap + image.height() + kIconTopGap + kListIconTextLines * fontMetrics().height() + 6);
 }
@@ -625,10 +630,8 @@ QRect CListCtrl::checkBoxRect(int row) const
     if (IsReportView())
         return QRect(rect.left() + 2, rect.top() + (rect.height() - kListStateImage) / 2, kListStateImage,
                      kListStateImage);
-    const CImageList *normal = images[vk::LVSIL_NORMAL];
-    const int imageHeight = (normal && normal->IsCreated()) ? normal->GetImageSize().height() : kDefaultIcon;
-    return QRect(rect.left() + 4, rect.top() + kIconTopGap + imageHeight - kListStateImage, kListStateImage,
-                 kListStateImage);
+    const int top = rect.top() + kIconTopGap + normalImageSize().height() - kListStateImage;
+    return QRect(rect.left() + 4, top, kListStateImage, kListStateImage);
 }
 
 // ---- painting ----
@@ -814,7 +817,7 @@ void CListCtrl::paintIconCell(QPainter &dc, int row, const QRect &rect, QRgb tex
 {
     const vk::LVITEM item = QueryItem(row, 0, vk::LVIF_TEXT | vk::LVIF_IMAGE | vk::LVIF_STATE);
     const CImageList *normal = images[vk::LVSIL_NORMAL];
-    const QSize imageSize = (normal && normal->IsCreated()) ? normal->GetImageSize() : QSize(kDefaultIcon, kDefaultIcon);
+    const QSize imageSize = normalImageSize();
     const QRect inner = rect.adjusted(2, 2, -2, -2);
     dc.fillRect(inner, QColor(back));
     const QPoint imageAt(rect.left() + (rect.width() - imageSize.width()) / 2, rect.top() + kIconTopGap);

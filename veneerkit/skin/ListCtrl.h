@@ -265,6 +265,8 @@ private:
 
     bool isVirtual() const { return style & vk::LVS_OWNERDATA; }
     bool validRow(int row) const { return row >= 0 && row < GetItemCount(); }
+    // Size of the normal images, a default square while there are none.
+    QSize normalImageSize() const;
     QSize iconCell() const;
     int iconsPerLine() const;
     int headerHeight() const;
