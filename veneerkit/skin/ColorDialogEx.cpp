@@ -979,19 +979,18 @@ void CColorDialogEx::beginDrag(QMouseEvent *event, int hit)
 void CColorDialogEx::continueDrag(QMouseEvent *event)
 {
     const QPoint delta = event->globalPosition().toPoint() - dragStartGlobal;
+    const Qt::Edges edges = resizeEdges(dragHit);
     if (!dragging) {
         if (delta.manhattanLength() < QApplication::startDragDistance())
             return;
         dragging = true;
         // The platform moves or resizes the window itself where it can; elsewhere we follow the mouse.
-        const Qt::Edges edges = resizeEdges(dragHit);
         QWindow *window = isWindow() ? windowHandle() : nullptr;
         if (window && (edges ? window->startSystemResize(edges) : window->startSystemMove())) {
             dragHit = 0;
             return;
         }
     }
-    const Qt::Edges edges = resizeEdges(dragHit);
     if (edges)
         setGeometry(resizedGeometry(dragStartGeometry, edges, delta, minimumSizeHint().expandedTo(QSize(120, 60))));
     else
