@@ -124,7 +124,8 @@ ThreadPool::~ThreadPool()
             state = State::Stopped;
     }
     wakeIdleWorkers();
-    while (busyWorkerCount() != 0 || hasWorkers())
+    // A busy worker is still in `workers`, so no worker left also means none busy.
+    while (liveWorkerCount() != 0)
         veneer::platform::sleepMilliseconds(kStopPollMilliseconds);
 }
 
@@ -358,12 +359,6 @@ void ThreadPool::leave(Worker *worker)
     forgetWorker(worker);
     if (workerCount == 0 && state == State::Running && !queue.empty())
         startWorker(createWorker(nullptr));
-}
-
-bool ThreadPool::hasWorkers()
-{
-    DefaultMutexLocker locker(mutex);
-    return !workers.empty();
 }
 
 quint32 ThreadPool::queueCapacity() const

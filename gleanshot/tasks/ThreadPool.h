@@ -93,7 +93,6 @@ private:
     void wakeIdleWorkers();
     void wakeOneIdleWorker();
     void leave(Worker *worker);
-    bool hasWorkers();
     quint32 queueCapacity() const;
     static void deleteIfAutoDelete(IMonitor *task);
 
