@@ -791,25 +791,26 @@ void CListCtrl::PaintDefaultRow(QPainter &dc, int row, const QRect &rect, QRgb t
     for (int c = 0; c < columns.size(); ++c) {
         QRect cell(rect.left() + ColumnLeft(c), rect.top(), columns[c].width, rect.height());
         int x = cell.left();
+        // the first cell also brings the row's check box and small icon
+        const quint32 parts = c == 0 ? vk::LVIF_TEXT | vk::LVIF_IMAGE | vk::LVIF_STATE : vk::LVIF_TEXT;
+        const vk::LVITEM item = QueryItem(row, columns[c].subItem, parts);
         if (c == 0) {
-            const vk::LVITEM first = QueryItem(row, columns[c].subItem, vk::LVIF_TEXT | vk::LVIF_IMAGE | vk::LVIF_STATE);
-            if ((exStyle & vk::LVS_EX_CHECKBOXES) && stateImageIndex(first.state) > 0) {
-                DrawStateImage(dc, checkBoxRect(row), stateImageIndex(first.state) == kStateChecked);
+            if ((exStyle & vk::LVS_EX_CHECKBOXES) && stateImageIndex(item.state) > 0) {
+                DrawStateImage(dc, checkBoxRect(row), stateImageIndex(item.state) == kStateChecked);
                 x += kListStateImage + 2;
             }
-            if (images[vk::LVSIL_SMALL] && first.iImage >= 0) {
-                images[vk::LVSIL_SMALL]->Draw(dc, first.iImage, QPoint(x, cell.top() + (cell.height() - kListIconSmall) / 2));
+            if (images[vk::LVSIL_SMALL] && item.iImage >= 0) {
+                images[vk::LVSIL_SMALL]->Draw(dc, item.iImage, QPoint(x, cell.top() + (cell.height() - kListIconSmall) / 2));
                 x += kListIconSmall + 2;
             }
         }
-        const QString cellText = QueryItem(row, columns[c].subItem, vk::LVIF_TEXT).pszText;
         const QRect area(x + kListCellMargin, cell.top(), cell.right() - x - 2 * kListCellMargin + 1, cell.height());
         const int align = columns[c].fmt & vk::LVCFMT_JUSTIFYMASK;
         const Qt::Alignment horizontal = (c == 0 || align == vk::LVCFMT_LEFT) ? Qt::AlignLeft
                                          : align == vk::LVCFMT_RIGHT         ? Qt::AlignRight
                                                                              : Qt::AlignHCenter;
         dc.setPen(textColour);
-        dc.drawText(area, horizontal | Qt::AlignVCenter | Qt::TextSingleLine, FitText(metrics, cellText, area.width()));
+        dc.drawText(area, horizontal | Qt::AlignVCenter | Qt::TextSingleLine, FitText(metrics, item.pszText, area.width()));
     }
 }
 
