@@ -5,8 +5,7 @@
 #include "gleanshot/harvest/PictureDownload.h"
 #include "gleanshot/harvest/PictureNaming.h"
 #include "gleanshot/http/HttpClient.h"
-
-#include <unistd.h>
+#include "veneerkit/platform/Threading.h"
 
 namespace {
 
@@ -64,8 +63,8 @@ private:
 
 void ItemRun::report(const QString &message, int done, int total)
 {
-    m_monitor.reportProgress(static_cast<quint32>(gettid()), m_albumName, message, m_listPosition,
-                             done, total);
+    m_monitor.reportProgress(veneer::platform::currentThreadId(), m_albumName, message,
+                             m_listPosition, done, total);
 }
 
 void ItemRun::addEntry(const QString &address, qint32 kind)
