@@ -121,19 +121,13 @@ void MessageBoxBody::buildTemplate()
         button->hide();
         const int result = entry.id;
         QObject::connect(button, &QPushButton::clicked, box, [this, result] { box->EndDialog(result); });
-        (entry.id == IDOK ? okButton : entry.id == IDCANCEL ? cancelButton : entry.id == IDYES ? yesButton : noButton) = button;
+        buttons.insert(entry.id, button);
     }
 }
 
 CNormButton *MessageBoxBody::Button(int id) const
 {
-    switch (id) {
-    case IDOK: return okButton;
-    case IDCANCEL: return cancelButton;
-    case IDYES: return yesButton;
-    case IDNO: return noButton;
-    default: return nullptr;
-    }
+    return buttons.value(id, nullptr);
 }
 
 void MessageBoxBody::ExchangeData(bool saveAndValidate)
@@ -162,12 +156,11 @@ void MessageBoxBody::Initialise()
 void MessageBoxBody::applyCaptions()
 {
     const QStringList captions = MessageBoxCaptions(language);
-    if (captions.size() != 4)
+    const int ids[] = {IDOK, IDCANCEL, IDYES, IDNO};
+    if (captions.size() != qsizetype(std::size(ids)))
         return;
-    okButton->setText(captions[0]);
-    cancelButton->setText(captions[1]);
-    yesButton->setText(captions[2]);
-    noButton->setText(captions[3]);
+    for (qsizetype i = 0; i < captions.size(); ++i)
+        Button(ids[i])->setText(captions[i]);
 }
 
 void MessageBoxBody::placeButtons(const MessageBoxLayout &layout)

@@ -9,6 +9,7 @@
 #include "veneerkit/skin/GrayDialogEx.h"
 #include "veneerkit/skin/SkinTheme.h"
 
+#include <QHash>
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -60,10 +61,7 @@ private:
     quint32 type;
     DLG_LANGUAGE language;
     QLabel *label = nullptr;
-    CNormButton *okButton = nullptr;
-    CNormButton *cancelButton = nullptr;
-    CNormButton *yesButton = nullptr;
-    CNormButton *noButton = nullptr;
+    QHash<int, CNormButton *> buttons;   // by id: OK, Cancel, Yes, No
 };
 
 // A message box on a dialog variant: the body, the end operations of Yes and No, and the dialog
