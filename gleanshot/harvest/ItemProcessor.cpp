@@ -118,8 +118,6 @@ ItemRun::Scan ItemRun::scanMainAndDetails()
         report(QStringLiteral("开始解析主图:[%1]").arg(1));
         if (scanDetails(start) == Scan::Abort)
             return Scan::Abort;
-    } else {
-        m_count = 0;
     }
     return scanDescription();
 }
