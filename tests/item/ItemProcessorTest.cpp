@@ -3,6 +3,7 @@
 #include "ItemPages.h"
 #include "LoopbackWorkFolder.h"
 
+#include "settings/IsolatedHome.h"
 #include "support/RecordingStatusMonitor.h"
 
 #include "gleanshot/app/core/AppSettings.h"
@@ -14,7 +15,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -63,9 +63,7 @@ protected:
     static void SetUpTestSuite()
     {
         // Nothing here may read or write the real ~/.config or ~/Documents.
-        s_home = new QTemporaryDir;
-        qputenv("HOME", s_home->path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", (s_home->path() + "/.config").toUtf8());
+        s_home = new IsolatedHome;
     }
     static void TearDownTestSuite()
     {
@@ -145,14 +143,14 @@ protected:
     static constexpr char kItemPath[] = "/item.htm?id=12345678";
     static constexpr char kScriptPath[] = "/i1/12345678/desc.js?var=desc";
 
-    static QTemporaryDir *s_home;
+    static IsolatedHome *s_home;
     const QString m_runDirectory = outputFolder();
     FixedDownloadContext m_context;
     RecordingStatusMonitor m_monitor;
     AppSettings m_savedSettings;
 };
 
-QTemporaryDir *ItemProcessorTest::s_home = nullptr;
+IsolatedHome *ItemProcessorTest::s_home = nullptr;
 
 TEST_F(ItemProcessorTest, TypicalItemReportsEveryStepAndSavesEveryPicture)
 {
