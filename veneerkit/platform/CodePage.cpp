@@ -109,48 +109,6 @@ const std::map<quint32, const char *> &availablePages()
     return pages;
 }
 
-enum class Direction { ToUtf16, FromUtf16 };
-
-// The descriptors one thread has opened, one per code page and direction, kept until the thread
-// ends. A descriptor serves one conversion at a time and never leaves its thread.
-class ThreadDescriptors
-{
-public:
-    ThreadDescriptors() = default;
-    ~ThreadDescriptors()
-    {
-        for (const auto &entry : m_open)
-            closeDescriptor(entry.second);
-    }
-    ThreadDescriptors(const ThreadDescriptors &) = delete;
-    ThreadDescriptors &operator=(const ThreadDescriptors &) = delete;
-
-    // The descriptor for the page `iconvName` in `direction`; noDescriptor() when iconv refuses.
-    iconv_t get(quint32 codePage, Direction direction, const char *iconvName)
-    {
-        const auto key = std::make_pair(codePage, direction);
-        const auto found = m_open.find(key);
-        if (found != m_open.end())
-            return found->second;
-        const iconv_t handle = direction == Direction::ToUtf16 ? openDescriptor(kUtf16Native, iconvName)
-                                                               : openDescriptor(iconvName, kUtf16Native);
-        if (handle != noDescriptor())
-            m_open.emplace(key, handle);
-        return handle;
-    }
-
-private:
-    std::map<std::pair<quint32, Direction>, iconv_t> m_open;
-};
-
-// This thread's descriptor for `codePage` in `direction`; noDescriptor() for a refused page.
-iconv_t threadDescriptor(quint32 codePage, Direction direction)
-{
-    thread_local ThreadDescriptors descriptors;
-    const char *name = iconvNameForCodePage(codePage);
-    return name ? descriptors.get(codePage, direction, name) : noDescriptor();
-}
-
 // One conversion over a descriptor of this thread. It ends by returning the descriptor to its
 // initial shift state, so the next conversion on it starts clean.
 class Converter
@@ -225,6 +183,7 @@ size_t utf16CharacterBytes(const char *at, size_t left)
     return 2;
 }
 
+// '?' as the page behind `toPageHandle` writes it; a plain '?' when the page has none.
 std::string questionMarkIn(iconv_t toPageHandle)
 {
     std::string mark;
@@ -234,6 +193,57 @@ std::string questionMarkIn(iconv_t toPageHandle)
     toPage.run(mark.data(), mark.size(), converted, [](int, const char *, size_t) { return size_t{2}; },
                [](std::string &) {});
     return converted.empty() ? std::string("?") : converted;
+}
+
+enum class Direction { ToUtf16, FromUtf16 };
+
+// An open descriptor and, for text to bytes, the page's own form of '?', which stands in for every
+// character the page cannot hold; worked out once, when the descriptor opens.
+struct OpenDescriptor {
+    iconv_t handle;
+    std::string questionMark;
+};
+
+// The descriptors one thread has opened, one per code page and direction, kept until the thread
+// ends. A descriptor serves one conversion at a time and never leaves its thread.
+class ThreadDescriptors
+{
+public:
+    ThreadDescriptors() = default;
+    ~ThreadDescriptors()
+    {
+        for (const auto &entry : m_open)
+            closeDescriptor(entry.second.handle);
+    }
+    ThreadDescriptors(const ThreadDescriptors &) = delete;
+    ThreadDescriptors &operator=(const ThreadDescriptors &) = delete;
+
+    // The descriptor for the page `iconvName` in `direction`; nullptr when iconv refuses.
+    const OpenDescriptor *get(quint32 codePage, Direction direction, const char *iconvName)
+    {
+        const auto key = std::make_pair(codePage, direction);
+        const auto found = m_open.find(key);
+        if (found != m_open.end())
+            return &found->second;
+        const bool toUtf16 = direction == Direction::ToUtf16;
+        const iconv_t handle = toUtf16 ? openDescriptor(kUtf16Native, iconvName)
+                                       : openDescriptor(iconvName, kUtf16Native);
+        if (handle == noDescriptor())
+            return nullptr;
+        OpenDescriptor opened{handle, toUtf16 ? std::string() : questionMarkIn(handle)};
+        return &m_open.emplace(key, std::move(opened)).first->second;
+    }
+
+private:
+    std::map<std::pair<quint32, Direction>, OpenDescriptor> m_open;
+};
+
+// This thread's descriptor for `codePage` in `direction`; nullptr for a refused page.
+const OpenDescriptor *threadDescriptor(quint32 codePage, Direction direction)
+{
+    thread_local ThreadDescriptors descriptors;
+    const char *name = iconvNameForCodePage(codePage);
+    return name ? descriptors.get(codePage, direction, name) : nullptr;
 }
 
 } // namespace
@@ -253,10 +263,10 @@ const char *iconvNameForCodePage(quint32 codePage)
 bool multiByteToWide(quint32 codePage, const QByteArray &bytes, QString *out)
 {
     out->clear();
-    const iconv_t handle = threadDescriptor(codePage, Direction::ToUtf16);
-    if (handle == noDescriptor())
+    const OpenDescriptor *descriptor = threadDescriptor(codePage, Direction::ToUtf16);
+    if (!descriptor)
         return false;
-    Converter toUtf16(handle);
+    Converter toUtf16(descriptor->handle);
     std::string utf16;
     // An invalid byte is dropped alone; an incomplete sequence at the end is dropped whole.
     toUtf16.run(bytes.constData(), static_cast<size_t>(bytes.size()), utf16,
@@ -270,11 +280,11 @@ bool multiByteToWide(quint32 codePage, const QByteArray &bytes, QString *out)
 bool wideToMultiByte(quint32 codePage, const QString &text, QByteArray *out)
 {
     out->clear();
-    const iconv_t handle = threadDescriptor(codePage, Direction::FromUtf16);
-    if (handle == noDescriptor())
+    const OpenDescriptor *descriptor = threadDescriptor(codePage, Direction::FromUtf16);
+    if (!descriptor)
         return false;
-    const std::string substitute = questionMarkIn(handle);
-    Converter fromUtf16(handle);
+    const std::string &substitute = descriptor->questionMark;
+    Converter fromUtf16(descriptor->handle);
     const char *input = reinterpret_cast<const char *>(text.utf16());
     const size_t inputBytes = static_cast<size_t>(text.size()) * 2;
     std::string bytes;
