@@ -13,15 +13,8 @@
 using namespace SkinControls;
 
 namespace {
-constexpr quint32 kStateUnchecked = 1;
-constexpr quint32 kStateChecked = 2;
 constexpr int kIconTopGap = 4;
 constexpr int kDefaultIcon = 32;
-
-quint32 stateImageIndex(quint32 state)
-{
-    return (state & vk::LVIS_STATEIMAGEMASK) >> 12;
-}
 
 // Row numbers of a set after a row was inserted at `row` (they move down) or deleted (it leaves,
 // the ones after it move up).
@@ -48,6 +41,11 @@ CListCtrl::CListCtrl(QWidget *parent, quint32 initialStyle) : QAbstractScrollAre
 }
 
 CListCtrl::~CListCtrl() = default;
+
+quint32 CListCtrl::StateImageIndex(quint32 state)
+{
+    return (state & vk::LVIS_STATEIMAGEMASK) >> 12;
+}
 
 void CListCtrl::PreSubclassWindow() {}
 
@@ -114,8 +112,8 @@ quint32 CListCtrl::SetExtendedStyle(quint32 newStyle)
     exStyle = newStyle;
     if (exStyle & vk::LVS_EX_CHECKBOXES) {
         for (auto &row : rows)
-            if (stateImageIndex(row.stateImage) == 0)
-                row.stateImage = vk::INDEXTOSTATEIMAGEMASK(kStateUnchecked);
+            if (StateImageIndex(row.stateImage) == 0)
+                row.stateImage = vk::INDEXTOSTATEIMAGEMASK(StateImageUnchecked);
     }
     viewport()->update();
     return previous;
@@ -339,7 +337,7 @@ int CListCtrl::InsertItem(const vk::LVITEM &item)
     row.image = (item.mask & vk::LVIF_IMAGE) ? item.iImage : -1;
     row.data = (item.mask & vk::LVIF_PARAM) ? item.lParam : 0;
     if (exStyle & vk::LVS_EX_CHECKBOXES)
-        row.stateImage = vk::INDEXTOSTATEIMAGEMASK(kStateUnchecked);
+        row.stateImage = vk::INDEXTOSTATEIMAGEMASK(StateImageUnchecked);
     if ((item.mask & vk::LVIF_STATE) && (item.stateMask & vk::LVIS_STATEIMAGEMASK))
         row.stateImage = item.state & vk::LVIS_STATEIMAGEMASK;
     rows.insert(index, row);
@@ -475,7 +473,7 @@ bool CListCtrl::SetCheck(int row, bool check)
 {
     if (isVirtual() || !validRow(row))
         return false;
-    const quint32 wanted = vk::INDEXTOSTATEIMAGEMASK(check ? kStateChecked : kStateUnchecked);
+    const quint32 wanted = vk::INDEXTOSTATEIMAGEMASK(check ? StateImageChecked : StateImageUnchecked);
     if (rows[row].stateImage != wanted) {
         rows[row].stateImage = wanted;
         Update(row);
@@ -486,7 +484,7 @@ bool CListCtrl::SetCheck(int row, bool check)
 
 bool CListCtrl::GetCheck(int row) const
 {
-    return stateImageIndex(QueryItem(row, 0, vk::LVIF_STATE).state) == kStateChecked;
+    return StateImageIndex(QueryItem(row, 0, vk::LVIF_STATE).state) == StateImageChecked;
 }
 
 int CListCtrl::GetNextItem(int start, quint32 flags) const
@@ -622,7 +620,7 @@ bool CListCtrl::Update(int row)
     return RedrawItems(row, row);
 }
 
-QRect CListCtrl::checkBoxRect(int row) const
+QRect CListCtrl::CheckBoxRect(int row) const
 {
     QRect rect;
     if (!GetItemRect(row, &rect))
@@ -795,8 +793,8 @@ void CListCtrl::PaintDefaultRow(QPainter &dc, int row, const QRect &rect, QRgb t
         const quint32 parts = c == 0 ? vk::LVIF_TEXT | vk::LVIF_IMAGE | vk::LVIF_STATE : vk::LVIF_TEXT;
         const vk::LVITEM item = QueryItem(row, columns[c].subItem, parts);
         if (c == 0) {
-            if ((exStyle & vk::LVS_EX_CHECKBOXES) && stateImageIndex(item.state) > 0) {
-                DrawStateImage(dc, checkBoxRect(row), stateImageIndex(item.state) == kStateChecked);
+            if ((exStyle & vk::LVS_EX_CHECKBOXES) && StateImageIndex(item.state) > 0) {
+                DrawStateImage(dc, CheckBoxRect(row), StateImageIndex(item.state) == StateImageChecked);
                 x += kListStateImage + 2;
             }
             if (images[vk::LVSIL_SMALL] && item.iImage >= 0) {
@@ -824,8 +822,8 @@ void CListCtrl::paintIconCell(QPainter &dc, int row, const QRect &rect, QRgb tex
     const QPoint imageAt(rect.left() + (rect.width() - imageSize.width()) / 2, rect.top() + kIconTopGap);
     if (normal)
         normal->Draw(dc, item.iImage, imageAt);
-    if ((exStyle & vk::LVS_EX_CHECKBOXES) && stateImageIndex(item.state) > 0)
-        DrawStateImage(dc, checkBoxRect(row), stateImageIndex(item.state) == kStateChecked);
+    if ((exStyle & vk::LVS_EX_CHECKBOXES) && StateImageIndex(item.state) > 0)
+        DrawStateImage(dc, CheckBoxRect(row), StateImageIndex(item.state) == StateImageChecked);
     const int lineHeight = dc.fontMetrics().height();
     QRect label(inner.left() + 2, imageAt.y() + imageSize.height() + kIconTopGap, inner.width() - 4,
                 kListIconTextLines * lineHeight);
@@ -900,7 +898,7 @@ void CListCtrl::mousePressEvent(QMouseEvent *event)
     const int row = HitTest(at, &subItem);
     pressedRow = row;
     if (event->button() == Qt::LeftButton) {
-        if (row >= 0 && (exStyle & vk::LVS_EX_CHECKBOXES) && checkBoxRect(row).contains(at))
+        if (row >= 0 && (exStyle & vk::LVS_EX_CHECKBOXES) && CheckBoxRect(row).contains(at))
             toggleCheck(row);
         if (row >= 0 && (event->modifiers() & Qt::ControlModifier) && !(style & vk::LVS_SINGLESEL)) {
             if (!selectedRows.remove(row))

@@ -233,8 +233,14 @@ protected:
     bool ShowsSelected(int row) const;
     // Paints a row the default way in the given colours.
     void PaintDefaultRow(QPainter &dc, int row, const QRect &rect, QRgb text, QRgb back);
+    // The check-box state images and the state-image index held in an item state.
+    static constexpr quint32 StateImageUnchecked = 1;
+    static constexpr quint32 StateImageChecked = 2;
+    static quint32 StateImageIndex(quint32 state);
     // Draws a check box state image (index 1 clear, 2 ticked) in a 16 x 16 square.
     static void DrawStateImage(QPainter &dc, const QRect &square, bool checked);
+    // Where a row's check box sits (and takes clicks), in viewport coordinates.
+    QRect CheckBoxRect(int row) const;
     // Left edge of a column in row coordinates, and its width.
     int ColumnLeft(int column) const;
     int ColumnsWidth() const;
@@ -280,7 +286,6 @@ private:
     void paintGridLines(QPainter &dc);
     quint32 drawState(int row) const;
     bool customDrawWantsItems(QPainter &dc);
-    QRect checkBoxRect(int row) const;
     void toggleCheck(int row);
     void selectOnly(int row);
     void rowsChanged();

@@ -86,11 +86,9 @@ int CListCtrlEx::drawRowImages(QPainter &dc, int row, const QRect &rect)
 {
     const vk::LVITEM item = QueryItem(row, 0, vk::LVIF_IMAGE | vk::LVIF_STATE);
     int x = rect.left() + ColumnLeft(0);
-    const int stateIndex = int((item.state & vk::LVIS_STATEIMAGEMASK) >> 12);
+    const int stateIndex = int(StateImageIndex(item.state));
     if ((GetExtendedStyle() & vk::LVS_EX_CHECKBOXES) && stateIndex > 0) {
-        DrawStateImage(dc, QRect(x + 2, rect.top() + (rect.height() - kListStateImage) / 2, kListStateImage,
-                                 kListStateImage),
-                       stateIndex == 2);
+        DrawStateImage(dc, CheckBoxRect(row), stateIndex == int(StateImageChecked));
         x += kListStateImage + 2;
     } else if (CImageList *state = GetImageList(vk::LVSIL_STATE); state && stateIndex > 0) {
         state->Draw(dc, stateIndex - 1, QPoint(x, rect.top() + (rect.height() - state->GetImageSize().height()) / 2));
