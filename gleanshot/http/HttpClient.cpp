@@ -173,13 +173,7 @@ void HttpClient::exchange(const QString &host, const QByteArray &request)
     try {
         m_socket.Create();
         m_socket.Connect(host, kHttpPort);
-        for (qsizetype sent = 0; sent < request.size();) {
-            const int chunk = int(std::min<qsizetype>(request.size() - sent, 1 << 30));
-            const int written = m_socket.Send(request.constData() + sent, chunk, 0);
-            if (written <= 0)
-                break;
-            sent += written;
-        }
+        m_socket.Send(request.constData(), int(request.size()), 0);   // all bytes, or it raises
         receiveAnswer();
     } catch (const RootException &error) {
         m_body += wideToAnsi(error.what());
