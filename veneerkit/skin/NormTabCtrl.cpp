@@ -50,6 +50,15 @@ void CNormTabCtrl::PreSubclassWindow()
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
+CNormTabCtrl::Tab CNormTabCtrl::tabFrom(quint32 mask, const QString &text, int image, quintptr lParam)
+{
+    Tab tab;
+    tab.text = (mask & vk::TCIF_TEXT) ? text : QString();
+    tab.image = (mask & vk::TCIF_IMAGE) ? image : -1;
+    tab.lParam = (mask & vk::TCIF_PARAM) ? lParam : 0;
+    return tab;
+}
+
 int CNormTabCtrl::insertTab(int index, const Tab &tab)
 {
     index = qBound(0, index, int(tabs.size()));
@@ -81,11 +90,7 @@ int CNormTabCtrl::InsertItem(quint32 mask, int index, const QString &text, int i
                              quint32)
 {
     itemTexts.append(text);
-    Tab tab;
-    tab.text = (mask & vk::TCIF_TEXT) ? text : QString();
-    tab.image = (mask & vk::TCIF_IMAGE) ? image : -1;
-    tab.lParam = (mask & vk::TCIF_PARAM) ? lParam : 0;
-    return insertTab(index, tab);
+    return insertTab(index, tabFrom(mask, text, image, lParam));
 }
 
 int CNormTabCtrl::InsertItem(int index, const vk::TCITEM *item)
@@ -94,11 +99,7 @@ int CNormTabCtrl::InsertItem(int index, const vk::TCITEM *item)
         return -1;
     if (item->mask & vk::TCIF_TEXT)
         itemTexts.append(item->pszText);
-    Tab tab;
-    tab.text = (item->mask & vk::TCIF_TEXT) ? item->pszText : QString();
-    tab.image = (item->mask & vk::TCIF_IMAGE) ? item->iImage : -1;
-    tab.lParam = (item->mask & vk::TCIF_PARAM) ? item->lParam : 0;
-    return insertTab(index, tab);
+    return insertTab(index, tabFrom(item->mask, item->pszText, item->iImage, item->lParam));
 }
 
 QString CNormTabCtrl::GetItemText(int index) const

@@ -79,6 +79,8 @@ private:
         int image = -1;
         quintptr lParam = 0;
     };
+    // The parts of a tab that `mask` names; the others keep their defaults.
+    static Tab tabFrom(quint32 mask, const QString &text, int image, quintptr lParam);
     int insertTab(int index, const Tab &tab);
 
     QStringList itemTexts;
