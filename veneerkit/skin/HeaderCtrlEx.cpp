@@ -129,11 +129,8 @@ void CHeaderCtrlEx::mousePressEvent(QMouseEvent *event)
 void CHeaderCtrlEx::mouseMoveEvent(QMouseEvent *event)
 {
     const int hit = HitTest(event->position().toPoint());
-    if (!tracking) {
+    if (!tracking || hit != hotItem) {
         tracking = true;
-        hotItem = hit;
-        update();
-    } else if (hit != hotItem) {
         hotItem = hit;
         update();
     }

@@ -125,8 +125,7 @@ void CNormButton::DrawBackImage(QPainter &dc, quint32 imageId, const QRect &rect
 
 void CNormButton::trackMouse()
 {
-    if (!tracking)
-        tracking = true;
+    tracking = true;
     if (!hover) {
         hover = true;
         update();
