@@ -97,7 +97,10 @@ bool GalleryWindow::OnInitDialog()
 int GalleryWindow::ShowMessage(int index, bool colourVariant)
 {
     int count = 0;
-    const GalleryMessage &message = GalleryMessages(&count)[index];
+    const GalleryMessage *messages = GalleryMessages(&count);
+    if (index < 0 || index >= count)
+        return 0;   // no such variant: nothing shown
+    const GalleryMessage &message = messages[index];
     const QString text = QString::fromUtf16(message.text);
     const QString caption = QStringLiteral("Glimmerdrop");
     if (colourVariant)
