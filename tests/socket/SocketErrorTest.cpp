@@ -2,6 +2,8 @@
 #include "veneerkit/socket/RootException.h"
 #include "veneerkit/socket/SocketError.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -49,18 +51,20 @@ const OperationCase kOperations[] = {
 
 TEST(SocketErrorMessage, EveryListedNumberHasItsTextAfterTheOperationWord)
 {
-    int messages = 0;
+    QSet<QString> produced;
     for (const OperationCase &op : kOperations) {
         for (const MessageCase &row : kListedErrors) {
             SCOPED_TRACE(row.error);
-            EXPECT_EQ(socketErrorMessage(op.operation, row.error),
-                      QString::fromLatin1(op.word) + ' ' + QString::fromLatin1(row.text));
-            ++messages;
+            const QString message = socketErrorMessage(op.operation, row.error);
+            EXPECT_EQ(message, QString::fromLatin1(op.word) + ' ' + QString::fromLatin1(row.text));
+            produced.insert(message);
         }
-        EXPECT_EQ(socketErrorMessage(op.operation, 10061), QString::fromLatin1(op.word) + " OTHERS");
-        ++messages;
+        const QString other = socketErrorMessage(op.operation, 10061);
+        EXPECT_EQ(other, QString::fromLatin1(op.word) + " OTHERS");
+        produced.insert(other);
     }
-    EXPECT_EQ(messages, 45);
+    // Three operations times fourteen listed rows plus "OTHERS": 45 different texts.
+    EXPECT_EQ(produced.size(), 45);
 }
 
 TEST(SocketErrorMessage, NumbersOutsideTheListTakeTheLastRow)
