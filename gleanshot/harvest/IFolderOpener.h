@@ -16,5 +16,5 @@ public:
 class SystemFolderOpener final : public IFolderOpener
 {
 public:
-    void openFolder(const QString &path) override { veneer::platform::openFolder(path); }
+    void openFolder(const QString &path) override { vk::platform::openFolder(path); }
 };

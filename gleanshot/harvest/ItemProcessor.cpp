@@ -1,6 +1,6 @@
 #include "gleanshot/harvest/ItemProcessor.h"
 
-#include "gleanshot/app/core/IStatusMonitor.h"
+#include "gleanshot/core/IStatusMonitor.h"
 #include "gleanshot/harvest/IDownloadContext.h"
 #include "gleanshot/harvest/PictureDownload.h"
 #include "gleanshot/harvest/PictureNaming.h"
@@ -63,7 +63,7 @@ private:
 
 void ItemRun::report(const QString &message, int done, int total)
 {
-    m_monitor.reportProgress(veneer::platform::currentThreadId(), m_albumName, message,
+    m_monitor.reportProgress(vk::platform::currentThreadId(), m_albumName, message,
                              m_listPosition, done, total);
 }
 

@@ -2,6 +2,7 @@
 // Processing of one item of a download run: fetch its page, find the main, detail and description
 // pictures, and save them into the item's album folder, reporting each step to the status monitor.
 #include "gleanshot/harvest/Marketplace.h"
+#include "gleanshot/harvest/PictureEntry.h"
 
 #include <QList>
 #include <QString>
@@ -9,21 +10,6 @@
 
 class IDownloadContext;
 class IStatusMonitor;
-
-// One picture found on an item page.
-struct PictureEntry
-{
-    QString address;     // the address as it will be fetched
-    QString albumName;   // the item's name after sanitizeName
-    QString albumFolder; // full path of the item's album folder
-    qint32 kind = 0;     // 0 main picture, 1 detail picture, 2 description picture
-};
-
-enum PictureKind : qint32 {
-    kMainPicture = 0,
-    kDetailPicture = 1,
-    kDescriptionPicture = 2,
-};
 
 // "主图", "细节描述图" or "详细描述图"; empty for an unknown kind.
 QString pictureKindName(qint32 kind);
@@ -34,4 +20,4 @@ QString pictureKindName(qint32 kind);
 // descriptionHost names the server of the description script inside the item page.
 void processItem(qint32 listPosition, QString itemAddress, QString itemName, QString runDirectory,
                  IDownloadContext &context, IStatusMonitor &monitor,
-                 QString descriptionHost = QString::fromLatin1(marketplace::kDescriptionHost));
+                 QString descriptionHost = QString::fromLatin1(gleanshot::marketplace::kDescriptionHost));

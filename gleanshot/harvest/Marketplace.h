@@ -2,7 +2,7 @@
 // The marketplace's fixed addresses and host names. Code that reads marketplace pages takes the
 // host names as parameters (defaulting to these), so tests can point it at loopback servers.
 
-namespace marketplace {
+namespace gleanshot::marketplace {
 
 // The page the embedded browser opens first.
 inline constexpr char kHomePage[] = "http://www.taobao.com/";
@@ -14,4 +14,4 @@ inline constexpr char kDefaultShopAddress[] = "http://shop.taobao.com/";
 // g_config.dynamicScript("http://<host>/...") on an item page.
 inline constexpr char kDescriptionHost[] = "dsc.taobaocdn.com";
 
-} // namespace marketplace
+} // namespace gleanshot::marketplace

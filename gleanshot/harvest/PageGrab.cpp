@@ -1,6 +1,6 @@
 #include "gleanshot/harvest/PageGrab.h"
 
-#include "gleanshot/app/core/IStatusMonitor.h"
+#include "gleanshot/core/IStatusMonitor.h"
 #include "gleanshot/harvest/IFolderOpener.h"
 #include "gleanshot/harvest/PictureDownload.h"
 #include "gleanshot/harvest/PictureNaming.h"

@@ -1,7 +1,7 @@
 #include "gleanshot/harvest/PictureDownload.h"
 
-#include "gleanshot/app/core/FileSystem.h"
-#include "gleanshot/app/core/SettingsStore.h"
+#include "gleanshot/core/FileSystem.h"
+#include "gleanshot/core/SettingsStore.h"
 #include "gleanshot/harvest/IDownloadContext.h"
 #include "gleanshot/harvest/PictureNaming.h"
 #include "gleanshot/http/HttpClient.h"
@@ -23,7 +23,7 @@ FetchedPicture fetchPicture(const QString &address)
 {
     HttpClient client;
     client.fetch(address, 0);
-    return {client.getBody(), veneer::platform::ansiToWide(client.getHeader("Content-Type"))};
+    return {client.getBody(), vk::platform::ansiToWide(client.getHeader("Content-Type"))};
 }
 
 void writePicture(const QString &folder, const QString &path, const QByteArray &body)

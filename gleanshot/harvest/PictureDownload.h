@@ -1,6 +1,6 @@
 #pragma once
 // Making an item's album folder and fetching and writing its pictures, named by the settings.
-#include "gleanshot/harvest/ItemProcessor.h"
+#include "gleanshot/harvest/PictureEntry.h"
 
 #include <QByteArray>
 #include <QString>

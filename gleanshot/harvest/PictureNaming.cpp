@@ -1,6 +1,6 @@
 #include "gleanshot/harvest/PictureNaming.h"
 
-#include "gleanshot/app/core/AppSettings.h"
+#include "gleanshot/core/AppSettings.h"
 
 #include <QStringList>
 
@@ -109,10 +109,10 @@ QString withoutDotComponents(QString relativePath)
 QString albumFolderPath(const QString &runDirectory, const QString &albumName, int listPosition,
                         int totalAlbums, int selectedAlbums, const AppSettings &settings)
 {
-    QString name = settings_field::text(settings.albumNamePrefix);
+    QString name = gleanshot::settings_field::text(settings.albumNamePrefix);
     if (settings.albumNameBase == 0)
         name += albumName;
-    name += settings_field::text(settings.albumNameSuffix);
+    name += gleanshot::settings_field::text(settings.albumNameSuffix);
     return joinBelow(runDirectory, name, 0, albumName, totalAlbums, selectedAlbums, listPosition);
 }
 
@@ -122,13 +122,13 @@ QString pictureFilePath(const QString &albumFolder, const PictureNameInputs &inp
     if (settings.fileNameBase < 0 || settings.fileNameBase > 3)
         return QString();
     PictureFileName file = pictureFileName(inputs.address, inputs.contentType);
-    const QString replaceFrom = settings_field::text(settings.replaceFrom);
+    const QString replaceFrom = gleanshot::settings_field::text(settings.replaceFrom);
     if (!replaceFrom.isEmpty())
-        file.stem.replace(replaceFrom, settings_field::text(settings.replaceTo), Qt::CaseSensitive);
+        file.stem.replace(replaceFrom, gleanshot::settings_field::text(settings.replaceTo), Qt::CaseSensitive);
 
-    const QString name = settings_field::text(settings.fileNamePrefix)
+    const QString name = gleanshot::settings_field::text(settings.fileNamePrefix)
                          + pictureBody(inputs, file.stem, settings.fileNameBase)
-                         + settings_field::text(settings.fileNameSuffix) + QLatin1Char('.')
+                         + gleanshot::settings_field::text(settings.fileNameSuffix) + QLatin1Char('.')
                          + file.extension;
     return joinBelow(albumFolder, name, inputs.pictureNumber, inputs.albumName, inputs.totalAlbums,
                      inputs.selectedAlbums, inputs.fileListPosition);

@@ -169,7 +169,7 @@ CharsetTransferUtil::~CharsetTransferUtil() = default;
 quint32 CharsetTransferUtil::getCodePage(const QString &charset)
 {
     if (charset.isEmpty()) {
-        return veneer::platform::systemDefaultLangId() == kChinesePrcLangId
+        return vk::platform::systemDefaultLangId() == kChinesePrcLangId
                    ? kChineseSimplifiedCodePage
                    : kUtf8CodePage;
     }
@@ -191,7 +191,7 @@ QString CharsetTransferUtil::toWide(const QByteArray &bytes, const QString &char
     const qsizetype capacity = terminated.size();
 
     QString converted;
-    if (!veneer::platform::multiByteToWide(getCodePage(charset), terminated, &converted))
+    if (!vk::platform::multiByteToWide(getCodePage(charset), terminated, &converted))
         return QString();
     if (converted.isEmpty() || converted.size() > capacity)
         return QString();

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 
-using veneer::platform::ansiToWide;
-using veneer::platform::wideToAnsi;
+using vk::platform::ansiToWide;
+using vk::platform::wideToAnsi;
 
 namespace {
 

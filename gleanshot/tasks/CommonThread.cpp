@@ -6,7 +6,7 @@ CommonThread::~CommonThread()
 {
     destroying = true;
     running = false;
-    veneer::platform::closeThreadHandle(handle);
+    vk::platform::closeThreadHandle(handle);
 }
 
 bool CommonThread::isAutoDelete()
@@ -17,15 +17,15 @@ bool CommonThread::isAutoDelete()
 quintptr CommonThread::start()
 {
     running = true;
-    handle = veneer::platform::createGatedThread(&CommonThread::threadBody, this);
+    handle = vk::platform::createGatedThread(&CommonThread::threadBody, this);
     if (!handle) {
         running = false;
         return 0;
     }
-    setThreadId(veneer::platform::threadIdOf(handle));
+    setThreadId(vk::platform::threadIdOf(handle));
     const quintptr result = reinterpret_cast<quintptr>(handle);
     // From here on the body may run to its end and delete this object.
-    veneer::platform::resumeThread(handle);
+    vk::platform::resumeThread(handle);
     return result;
 }
 

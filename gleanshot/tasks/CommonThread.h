@@ -29,7 +29,7 @@ public:
 private:
     static void threadBody(void *argument);
 
-    veneer::platform::ThreadHandle handle = nullptr;
+    vk::platform::ThreadHandle handle = nullptr;
     std::atomic<bool> running{false};
     bool autoDelete = true;
     std::atomic<bool> destroying{false};

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-DefaultMutex::DefaultMutex() : handle(veneer::platform::createRecursiveMutex())
+DefaultMutex::DefaultMutex() : handle(vk::platform::createRecursiveMutex())
 {
     if (!handle) {
         std::fputs("gleanshot: cannot create a mutex; the system is out of resources\n", stderr);
@@ -13,15 +13,15 @@ DefaultMutex::DefaultMutex() : handle(veneer::platform::createRecursiveMutex())
 
 DefaultMutex::~DefaultMutex()
 {
-    veneer::platform::closeMutex(handle);
+    vk::platform::closeMutex(handle);
 }
 
 void DefaultMutex::lock()
 {
-    veneer::platform::lockMutex(handle);
+    vk::platform::lockMutex(handle);
 }
 
 void DefaultMutex::unlock()
 {
-    veneer::platform::unlockMutex(handle);
+    vk::platform::unlockMutex(handle);
 }

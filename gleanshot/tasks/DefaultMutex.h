@@ -18,7 +18,7 @@ public:
     void unlock();
 
 private:
-    veneer::platform::MutexHandle handle;
+    vk::platform::MutexHandle handle;
 };
 
 // Holds a DefaultMutex for the lifetime of a scope.

@@ -25,7 +25,7 @@ bool DownloadTask::isAutoDelete()
 
 IInfo *DownloadTask::describe()
 {
-    return new DefaultInfo(veneer::platform::wideToAnsi(itemNameValue), 0, 0, false, 0, false);
+    return new DefaultInfo(vk::platform::wideToAnsi(itemNameValue), 0, 0, false, 0, false);
 }
 
 qint32 DownloadTask::itemIndex() const { return itemIndexValue; }

@@ -3,7 +3,7 @@
 #include "veneerkit/platform/Threading.h"
 
 IRunnable::IRunnable(const QByteArray &name)
-    : creationTimeValue(veneer::platform::currentTime()), nameValue(name)
+    : creationTimeValue(vk::platform::currentTime()), nameValue(name)
 {
 }
 

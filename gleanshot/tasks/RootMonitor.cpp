@@ -24,7 +24,7 @@ QByteArray RootMonitor::statusText() { return QByteArrayLiteral("0"); }
 void RootMonitor::checkpoint()
 {
     DefaultThreadContainer &registry = DefaultThreadContainer::instance();
-    if (RootThread *thread = registry.findThread(veneer::platform::currentThreadId()))
+    if (RootThread *thread = registry.findThread(vk::platform::currentThreadId()))
         thread->checkpoint();
 }
 

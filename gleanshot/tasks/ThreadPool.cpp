@@ -126,7 +126,7 @@ ThreadPool::~ThreadPool()
     wakeIdleWorkers();
     // A busy worker is still in `workers`, so no worker left also means none busy.
     while (liveWorkerCount() != 0)
-        veneer::platform::sleepMilliseconds(kStopPollMilliseconds);
+        vk::platform::sleepMilliseconds(kStopPollMilliseconds);
 }
 
 int ThreadPool::addTask(IMonitor *task)

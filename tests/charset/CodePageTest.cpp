@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace veneer::platform;
+using namespace vk::platform;
 using charsettest::LocaleEnvironment;
 using charsettest::pythonEncode;
 

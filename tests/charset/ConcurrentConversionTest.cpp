@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-using namespace veneer::platform;
+using namespace vk::platform;
 using charsettest::pythonEncode;
 
 namespace {

@@ -28,7 +28,7 @@ TEST(FolderOpener, AsksTheDesktopToOpenTheFolderAsALocalFile)
 {
     FileUrlCatcher catcher;
     const QString folder = QStringLiteral("/tmp/下载/shop.example-list.htm-a=1 b#c");
-    EXPECT_TRUE(veneer::platform::openFolder(folder));
+    EXPECT_TRUE(vk::platform::openFolder(folder));
     ASSERT_EQ(catcher.urls.size(), 1);
     EXPECT_TRUE(catcher.urls[0].isLocalFile());
     EXPECT_EQ(catcher.urls[0].toLocalFile(), folder);

@@ -1,9 +1,9 @@
 // The current-page grab: folder and base address of a page, the picture tags it finds, the files
 // it writes, what it reports and that it asks once for the folder to be shown.
-#include "item/LoopbackWorkFolder.h"
+#include "support/LoopbackWorkFolder.h"
 #include "support/RecordingStatusMonitor.h"
 
-#include "gleanshot/app/core/FileSystem.h"
+#include "gleanshot/core/FileSystem.h"
 #include "gleanshot/harvest/IFolderOpener.h"
 #include "gleanshot/harvest/PageGrab.h"
 

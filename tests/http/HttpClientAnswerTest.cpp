@@ -157,7 +157,7 @@ TEST_F(HttpClientAnswerTest, UndecodableBodyStillTellsReceiver)
 TEST_F(HttpClientAnswerTest, PageTextFollowsCharsetOfContentType)
 {
     const QString chinese = QString::fromUtf8("连衣裙 128元");
-    const QByteArray gbk = veneer::platform::wideToAnsi(chinese);
+    const QByteArray gbk = vk::platform::wideToAnsi(chinese);
     struct Case {
         const char *name;
         QByteArray contentType;

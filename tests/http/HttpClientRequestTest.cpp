@@ -63,7 +63,7 @@ TEST_F(HttpClientRequestTest, SplitsHostAndPathWithoutEscaping)
         {"root", base + "/", "/", base + "/"},
         {"blanks around", "  " + base + "/a?b=1 \t", "/a?b=1", base + "/a?b=1"},
         {"query with slashes", base + "/a/b.htm?u=http://x/y", "/a/b.htm?u=http://x/y", base + "/a/b.htm?u=http://x/y"},
-        {"wide characters", base + chinese, veneer::platform::wideToAnsi(chinese), base + chinese},
+        {"wide characters", base + chinese, vk::platform::wideToAnsi(chinese), base + chinese},
         {"percent left alone", base + "/a%20b", "/a%20b", base + "/a%20b"},
     };
     for (const Case &c : cases) {

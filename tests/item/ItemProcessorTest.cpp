@@ -1,15 +1,15 @@
 // processItem against a loopback marketplace: the reports of an item, the pictures it finds, the
 // files it writes, where it stops on cancel, and what odd names and pages do to it.
 #include "ItemPages.h"
-#include "LoopbackWorkFolder.h"
+#include "support/LoopbackWorkFolder.h"
 
-#include "settings/IsolatedHome.h"
+#include "support/IsolatedHome.h"
 #include "support/RecordingStatusMonitor.h"
 
-#include "gleanshot/app/core/AppSettings.h"
-#include "gleanshot/app/core/FileSystem.h"
-#include "gleanshot/app/core/SettingsStore.h"
-#include "gleanshot/harvest/IDownloadContext.h"
+#include "gleanshot/core/AppSettings.h"
+#include "gleanshot/core/FileSystem.h"
+#include "gleanshot/core/SettingsStore.h"
+#include "support/FixedDownloadContext.h"
 #include "gleanshot/harvest/ItemProcessor.h"
 #include "veneerkit/platform/CodePage.h"
 
@@ -26,14 +26,6 @@ using itempages::withHost;
 
 namespace {
 
-class FixedDownloadContext : public IDownloadContext
-{
-public:
-    QString shopHost() const override { return QStringLiteral("shop.example"); }
-    int totalAlbums() const override { return 7; }
-    int selectedAlbums() const override { return 4; }
-};
-
 QByteArray pictureBytes(const QByteArray &path)
 {
     return QByteArray("\xFF\xD8\xFF\xE0 picture ") + path + QByteArray(" \xFF\xD9");
@@ -42,7 +34,7 @@ QByteArray pictureBytes(const QByteArray &path)
 QByteArray gbk(const QString &text)
 {
     QByteArray bytes;
-    veneer::platform::wideToMultiByte(936, text, &bytes);
+    vk::platform::wideToMultiByte(936, text, &bytes);
     return bytes;
 }
 
@@ -135,7 +127,7 @@ protected:
         QStringList list;
         for (const QByteArray &request : m_server.requests()) {
             const QByteArray line = request.left(request.indexOf("\r\n"));
-            list << veneer::platform::ansiToWide(line.mid(4, line.size() - 4 - 9));
+            list << vk::platform::ansiToWide(line.mid(4, line.size() - 4 - 9));
         }
         return list;
     }
@@ -145,7 +137,7 @@ protected:
 
     static IsolatedHome *s_home;
     const QString m_runDirectory = outputFolder();
-    FixedDownloadContext m_context;
+    FixedDownloadContext m_context{QStringLiteral("shop.example"), 7, 4};
     RecordingStatusMonitor m_monitor;
     AppSettings m_savedSettings;
 };
@@ -228,8 +220,8 @@ TEST_F(ItemProcessorTest, FileNamesCountTheListPositionFromOneMore)
 {
     serveTypicalItem();
     auto &record = SettingsStore::instance().settings();
-    settings_field::store(record.albumNamePrefix, QStringLiteral("?3_?9_"));
-    settings_field::store(record.fileNamePrefix, QStringLiteral("?3_?9_?2"));
+    gleanshot::settings_field::store(record.albumNamePrefix, QStringLiteral("?3_?9_"));
+    gleanshot::settings_field::store(record.fileNamePrefix, QStringLiteral("?3_?9_?2"));
     run(3, QStringLiteral("衬衫"));
 
     const QString folder = m_runDirectory + QStringLiteral("/3_0003_衬衫");
@@ -551,7 +543,7 @@ TEST_F(ItemProcessorTest, PicturesNamedByTheirAddressStayInTheAlbum)
 {
     // With the picture's own file name as the body, addresses written to climb out of the folder
     // still land inside it.
-    settings_field::store(SettingsStore::instance().settings().fileNamePrefix, QString());
+    gleanshot::settings_field::store(SettingsStore::instance().settings().fileNamePrefix, QString());
     SettingsStore::instance().settings().fileNameBase = 3;
     serveItem(NO_MAIN_PICTURE DESCRIPTION_SCRIPT,
               R"(var desc='<img src="http://{HOST}/d/..%2F..%2Fx.jpg"><img src="http://{HOST}/d/.."><img src="http://{HOST}/d/."><img src="http://{HOST}/"><img src="..\..\y.jpg"><img src="http://{HOST}/d/)"

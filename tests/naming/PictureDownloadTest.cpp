@@ -1,10 +1,10 @@
 // Album folders on disk and pictures fetched from a loopback server and written into them.
-#include "gleanshot/app/core/AppSettings.h"
-#include "gleanshot/app/core/SettingsStore.h"
-#include "gleanshot/harvest/IDownloadContext.h"
+#include "gleanshot/core/AppSettings.h"
+#include "gleanshot/core/SettingsStore.h"
+#include "support/FixedDownloadContext.h"
 #include "gleanshot/harvest/PictureDownload.h"
 #include "gleanshot/harvest/PictureNaming.h"
-#include "settings/IsolatedHome.h"
+#include "support/IsolatedHome.h"
 #include "support/LoopbackHttpServer.h"
 
 #include <QBuffer>
@@ -26,14 +26,6 @@ using gstest::Answer;
 using gstest::LoopbackHttpServer;
 
 namespace {
-
-class FixedContext : public IDownloadContext
-{
-public:
-    QString shopHost() const override { return QStringLiteral("shop123.example.com"); }
-    int totalAlbums() const override { return 10; }
-    int selectedAlbums() const override { return 6; }
-};
 
 QByteArray pictureBytes(const char *format, QRgb colour, int width = 5, int height = 3)
 {
@@ -86,7 +78,7 @@ protected:
     LoopbackHttpServer server;
     QTemporaryDir root;
     QString runFolder;
-    FixedContext context;
+    FixedDownloadContext context{QStringLiteral("shop123.example.com"), 10, 6};
     AppSettings settings;
 };
 
@@ -137,7 +129,7 @@ TEST_F(PictureDownloadTest, RedirectIsFollowedAndTheOriginalAddressNamesTheFile)
     server.on("/short/abc", Answer::redirect(server.url(QStringLiteral("/real/abc.jpg")).toLatin1()));
     server.on("/real/abc.jpg", Answer::ok(gif, "image/gif"));
     settings.fileNameBase = 3;
-    settings_field::store(settings.fileNamePrefix, QString());
+    gleanshot::settings_field::store(settings.fileNamePrefix, QString());
 
     download(1, entryFor(QStringLiteral("/short/abc"), runFolder));
     EXPECT_EQ(readFile(runFolder + QStringLiteral("/abc.gif")), gif);
@@ -197,7 +189,7 @@ TEST_F(PictureDownloadTest, EarlierFileOfTheSameNameIsReplaced)
     GS_SKIP_WITHOUT_SERVER(server);
     server.on("/a.jpg", Answer::ok("first", "image/jpeg"));
     server.on("/b.jpg", Answer::ok("second", "image/jpeg"));
-    settings_field::store(settings.fileNamePrefix, QString()); // no ?2: equal names
+    gleanshot::settings_field::store(settings.fileNamePrefix, QString()); // no ?2: equal names
     download(1, entryFor(QStringLiteral("/a.jpg"), runFolder));
     download(2, entryFor(QStringLiteral("/b.jpg"), runFolder));
     EXPECT_EQ(everythingBelow(runFolder), QStringList{QStringLiteral("主图.jpg")});
@@ -265,8 +257,8 @@ TEST_F(PictureDownloadTest, HostileNamesStayInsideTheRunFolder)
     for (int base = 0; base <= 3; ++base) {
         settings.fileNameBase = base;
         for (const char *albumPrefix : {"", "?3"}) {
-            settings_field::store(settings.albumNamePrefix, QString::fromLatin1(albumPrefix));
-            settings_field::store(settings.fileNamePrefix, QString());
+            gleanshot::settings_field::store(settings.albumNamePrefix, QString::fromLatin1(albumPrefix));
+            gleanshot::settings_field::store(settings.fileNamePrefix, QString());
             int number = 0;
             for (const QString &name : names) {
                 for (const QString &albumName : {name, sanitizeName(name)}) {
@@ -318,12 +310,12 @@ TEST(PictureDownloadWithTheStore, ReadsTheNamingSettingsOfTheProcessWideStore)
     server.on("/i/abc_small.jpg", Answer::ok("jpeg", "image/jpeg"));
     QTemporaryDir run;
     AppSettings &settings = SettingsStore::instance().settings();
-    settings_field::store(settings.albumNamePrefix, QStringLiteral("?9_"));
-    settings_field::store(settings.fileNamePrefix, QStringLiteral("?7-"));
-    settings_field::store(settings.replaceFrom, QStringLiteral("_small"));
+    gleanshot::settings_field::store(settings.albumNamePrefix, QStringLiteral("?9_"));
+    gleanshot::settings_field::store(settings.fileNamePrefix, QStringLiteral("?7-"));
+    gleanshot::settings_field::store(settings.replaceFrom, QStringLiteral("_small"));
     settings.fileNameBase = 3;
 
-    FixedContext context;
+    FixedDownloadContext context{QStringLiteral("shop123.example.com"), 10, 6};
     const QString album = makeAlbumFolder(run.path(), QStringLiteral("衬衫"), 12, 10, 6);
     downloadPicture(1, context, 13, QStringLiteral("衬衫"), QStringLiteral("主图"),
                     PictureEntry{server.url(QStringLiteral("/i/abc_small.jpg")),

@@ -1,6 +1,6 @@
 // The text side of picture naming: the helpers, and the album and picture paths built from the
 // naming settings.
-#include "gleanshot/app/core/AppSettings.h"
+#include "gleanshot/core/AppSettings.h"
 #include "gleanshot/harvest/PictureNaming.h"
 
 #include <QDir>
@@ -175,7 +175,7 @@ TEST(AlbumFolderPath, DefaultSettingsPutThePositionBeforeTheName)
 TEST(AlbumFolderPath, BodyOtherThanZeroLeavesTheNameOut)
 {
     AppSettings settings;
-    settings_field::store(settings.albumNameSuffix, QStringLiteral("_of_?7"));
+    gleanshot::settings_field::store(settings.albumNameSuffix, QStringLiteral("_of_?7"));
     settings.albumNameBase = 1;
     EXPECT_EQ(albumFolderPath(QStringLiteral("/dl/s"), QStringLiteral("连衣裙"), 3, 10, 5, settings),
               QStringLiteral("/dl/s/3_of_10"));
@@ -198,7 +198,7 @@ TEST(AlbumFolderPath, NameBroughtIntoTheRunFolderLosesItsDotComponents)
 TEST(AlbumFolderPath, EscapesOfTheRunFolderAreExpandedToo)
 {
     AppSettings settings;
-    settings_field::store(settings.albumNamePrefix, QStringLiteral("?9-"));
+    gleanshot::settings_field::store(settings.albumNamePrefix, QStringLiteral("?9-"));
     EXPECT_EQ(albumFolderPath(QStringLiteral("/dl/?6of?7"), QStringLiteral("a"), 2, 8, 4, settings),
               QStringLiteral("/dl/4of8/0002-a"));
 }
@@ -221,8 +221,8 @@ TEST_P(AlbumFolderDots, DotComponentsBecomeDashes)
 {
     const DotAlbumCase &c = GetParam();
     AppSettings settings;
-    settings_field::store(settings.albumNamePrefix, QString::fromUtf8(c.prefix));
-    settings_field::store(settings.albumNameSuffix, QString::fromUtf8(c.suffix));
+    gleanshot::settings_field::store(settings.albumNamePrefix, QString::fromUtf8(c.prefix));
+    gleanshot::settings_field::store(settings.albumNameSuffix, QString::fromUtf8(c.suffix));
     EXPECT_EQ(albumFolderPath(QStringLiteral("/dl/run"), QString::fromUtf8(c.albumName), 1, 1, 1,
                               settings),
               QStringLiteral("/dl/run/") + QString::fromUtf8(c.expected));
@@ -286,8 +286,8 @@ class PictureFileNameBase : public testing::TestWithParam<BaseCase>
 TEST_P(PictureFileNameBase, ChoosesTheBody)
 {
     AppSettings settings;
-    settings_field::store(settings.fileNamePrefix, QStringLiteral("?9_"));
-    settings_field::store(settings.fileNameSuffix, QStringLiteral("_?2"));
+    gleanshot::settings_field::store(settings.fileNamePrefix, QStringLiteral("?9_"));
+    gleanshot::settings_field::store(settings.fileNameSuffix, QStringLiteral("_?2"));
     settings.fileNameBase = GetParam().fileNameBase;
     PictureNameInputs inputs = mainPicture("http://img.example/i/abc.png");
     inputs.pictureNumber = 7;
@@ -325,9 +325,9 @@ TEST_P(PictureFileNameReplacement, ReplacesInTheStemOnly)
 {
     const ReplaceCase &c = GetParam();
     AppSettings settings;
-    settings_field::store(settings.fileNamePrefix, QString());
-    settings_field::store(settings.replaceFrom, QString::fromUtf8(c.replaceFrom));
-    settings_field::store(settings.replaceTo, QString::fromUtf8(c.replaceTo));
+    gleanshot::settings_field::store(settings.fileNamePrefix, QString());
+    gleanshot::settings_field::store(settings.replaceFrom, QString::fromUtf8(c.replaceFrom));
+    gleanshot::settings_field::store(settings.replaceTo, QString::fromUtf8(c.replaceTo));
     settings.fileNameBase = 3;
 
     EXPECT_EQ(pictureFilePath(kAlbum, mainPicture(c.address), settings),
@@ -361,7 +361,7 @@ class PictureFileExtension : public testing::TestWithParam<TypeExtensionCase>
 TEST_P(PictureFileExtension, ComesFromTheAddressElseFromTheContentType)
 {
     AppSettings settings;
-    settings_field::store(settings.fileNamePrefix, QString());
+    gleanshot::settings_field::store(settings.fileNamePrefix, QString());
     settings.fileNameBase = 3;
     PictureNameInputs inputs = mainPicture(GetParam().address);
     inputs.contentType = QString::fromUtf8(GetParam().contentType);
@@ -394,7 +394,7 @@ class PictureFileDots : public testing::TestWithParam<DotFileCase>
 TEST_P(PictureFileDots, DotComponentsBecomeDashes)
 {
     AppSettings settings;
-    settings_field::store(settings.fileNamePrefix, QString());
+    gleanshot::settings_field::store(settings.fileNamePrefix, QString());
     settings.fileNameBase = 3;
     const QString path = pictureFilePath(kAlbum, mainPicture(GetParam().address), settings);
     EXPECT_EQ(path, kAlbum + QLatin1Char('/') + QString::fromUtf8(GetParam().expected));
@@ -421,8 +421,8 @@ TEST(PictureNamingSafety, HostileTextNeverLeavesTheFolder)
         QString(QChar(0xD800)) + QStringLiteral("/..") + QChar(0xFFFD), QStringLiteral("..\n..")};
     for (int base = 0; base <= 3; ++base) {
         AppSettings settings;
-        settings_field::store(settings.fileNamePrefix, QString());
-        settings_field::store(settings.albumNamePrefix, QString());
+        gleanshot::settings_field::store(settings.fileNamePrefix, QString());
+        gleanshot::settings_field::store(settings.albumNamePrefix, QString());
         settings.fileNameBase = base;
         for (const QString &text : hostile) {
             for (const QString &albumName : {text, sanitizeName(text)}) {

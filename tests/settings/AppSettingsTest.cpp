@@ -1,5 +1,5 @@
 // The record's byte layout and defaults, and the text fields' conversion and limits.
-#include "gleanshot/app/core/AppSettings.h"
+#include "gleanshot/core/AppSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -85,10 +85,10 @@ TEST(AppSettingsLayout, EveryFieldLiesAtItsOffset)
 TEST(SettingsField, TextIsStoredInTheAnsiCodePage)
 {
     AppSettings record;
-    settings_field::store(record.downloadDir, QStringLiteral("D:/下载"));
+    gleanshot::settings_field::store(record.downloadDir, QStringLiteral("D:/下载"));
     // 下载 in GB18030 (a superset of GBK, code page 936).
     EXPECT_EQ(QByteArray(record.downloadDir), QByteArray("D:/\xCF\xC2\xD4\xD8"));
-    EXPECT_EQ(settings_field::text(record.downloadDir), QStringLiteral("D:/下载"));
+    EXPECT_EQ(gleanshot::settings_field::text(record.downloadDir), QStringLiteral("D:/下载"));
 }
 
 // A field without a terminator (a damaged file) ends at its width; the next field is not read.
@@ -99,8 +99,8 @@ TEST(SettingsField, UnterminatedFieldEndsAtItsWidth)
     // The field right after is an integer; make its bytes printable so a read past would show.
     record.fileNameBase = 0x41414141;
 
-    EXPECT_EQ(settings_field::bytes(record.fileNameSuffix), QByteArray(64, 'x'));
-    EXPECT_EQ(settings_field::text(record.fileNameSuffix), QString(64, QLatin1Char('x')));
+    EXPECT_EQ(gleanshot::settings_field::bytes(record.fileNameSuffix), QByteArray(64, 'x'));
+    EXPECT_EQ(gleanshot::settings_field::text(record.fileNameSuffix), QString(64, QLatin1Char('x')));
 }
 
 struct FitCase
@@ -121,12 +121,12 @@ TEST_P(SettingsFieldFit, LongTextIsCutAtACharacterBoundary)
 {
     const FitCase &c = GetParam();
     AppSettings record;
-    settings_field::store(record.replaceFrom, c.text);
+    gleanshot::settings_field::store(record.replaceFrom, c.text);
 
-    const QByteArray stored = settings_field::bytes(record.replaceFrom);
+    const QByteArray stored = gleanshot::settings_field::bytes(record.replaceFrom);
     EXPECT_EQ(stored.size(), c.expectedBytes);
     EXPECT_EQ(record.replaceFrom[stored.size()], '\0');
-    EXPECT_TRUE(c.text.startsWith(settings_field::text(record.replaceFrom)));
+    EXPECT_TRUE(c.text.startsWith(gleanshot::settings_field::text(record.replaceFrom)));
     EXPECT_EQ(record.replaceTo[0], '\0');
     EXPECT_EQ(recordBytes(record).mid(4372), recordBytes(AppSettings{}).mid(4372));
 }

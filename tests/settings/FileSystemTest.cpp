@@ -1,5 +1,5 @@
 // Folder creation, the folder test and the all-or-nothing file replacement.
-#include "gleanshot/app/core/FileSystem.h"
+#include "gleanshot/core/FileSystem.h"
 
 #include <QDir>
 #include <QFile>

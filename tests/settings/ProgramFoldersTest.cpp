@@ -1,6 +1,6 @@
 // The program's base name and the folders named after it.
-#include "gleanshot/app/core/ProgramFolders.h"
-#include "settings/IsolatedHome.h"
+#include "gleanshot/core/ProgramFolders.h"
+#include "support/IsolatedHome.h"
 
 #include <gtest/gtest.h>
 

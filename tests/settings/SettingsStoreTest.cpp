@@ -1,7 +1,7 @@
 // Loading and saving "init.cfg", the download directory, and the two history lists.
-#include "gleanshot/app/core/ProgramFolders.h"
-#include "gleanshot/app/core/SettingsStore.h"
-#include "settings/IsolatedHome.h"
+#include "gleanshot/core/ProgramFolders.h"
+#include "gleanshot/core/SettingsStore.h"
+#include "support/IsolatedHome.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,20 +46,20 @@ AppSettings everyFieldChanged()
     AppSettings record;
     record.threadCount = 9;
     record.displayMode = 1;
-    settings_field::store(record.downloadDir, QStringLiteral("/data/图片"));
+    gleanshot::settings_field::store(record.downloadDir, QStringLiteral("/data/图片"));
     for (int i = 0; i < AppSettings::kHistoryEntries; ++i) {
-        settings_field::store(record.downloadDirHistory[i], QStringLiteral("/dir/%1").arg(i));
-        settings_field::store(record.addressHistory[i],
+        gleanshot::settings_field::store(record.downloadDirHistory[i], QStringLiteral("/dir/%1").arg(i));
+        gleanshot::settings_field::store(record.addressHistory[i],
                               QStringLiteral("http://shop%1.example/店").arg(i));
     }
-    settings_field::store(record.fileNamePrefix, QStringLiteral("p?2"));
-    settings_field::store(record.fileNameSuffix, QStringLiteral("_s"));
+    gleanshot::settings_field::store(record.fileNamePrefix, QStringLiteral("p?2"));
+    gleanshot::settings_field::store(record.fileNameSuffix, QStringLiteral("_s"));
     record.fileNameBase = 2;
-    settings_field::store(record.albumNamePrefix, QStringLiteral("?9_"));
-    settings_field::store(record.albumNameSuffix, QStringLiteral("_相册"));
+    gleanshot::settings_field::store(record.albumNamePrefix, QStringLiteral("?9_"));
+    gleanshot::settings_field::store(record.albumNameSuffix, QStringLiteral("_相册"));
     record.albumNameBase = 1;
-    settings_field::store(record.replaceFrom, QStringLiteral("_small"));
-    settings_field::store(record.replaceTo, QStringLiteral("_big"));
+    gleanshot::settings_field::store(record.replaceFrom, QStringLiteral("_small"));
+    gleanshot::settings_field::store(record.replaceTo, QStringLiteral("_big"));
     record.timeoutSeconds = 120;
     return record;
 }
@@ -132,7 +132,7 @@ TEST_F(SettingsStoreTest, EmptyDownloadDirMeansTheDefaultFolderWhichIsCreated)
 TEST_F(SettingsStoreTest, ConfiguredDownloadDirIsReturnedAsItIsAndNotCreated)
 {
     const QString configured = home.path() + QStringLiteral("/不存在/pictures");
-    settings_field::store(store.settings().downloadDir, configured);
+    gleanshot::settings_field::store(store.settings().downloadDir, configured);
 
     EXPECT_EQ(store.downloadDirectory(), configured);
     EXPECT_FALSE(QFileInfo::exists(configured));
@@ -150,7 +150,7 @@ TEST_F(SettingsStoreTest, SaveWritesTheWholeRecordAndLoadReproducesIt)
     SettingsStore reader;
     reader.load();
     EXPECT_EQ(recordBytes(reader.settings()), recordBytes(everyFieldChanged()));
-    EXPECT_EQ(settings_field::text(reader.settings().albumNameSuffix), QStringLiteral("_相册"));
+    EXPECT_EQ(gleanshot::settings_field::text(reader.settings().albumNameSuffix), QStringLiteral("_相册"));
     EXPECT_EQ(filesIn(settingsFolder()), QStringList{QStringLiteral("init.cfg")});
 }
 
@@ -324,7 +324,7 @@ protected:
     {
         QStringList texts;
         for (int i = 0; i < AppSettings::kHistoryEntries; ++i)
-            texts << settings_field::text(GetParam().entry(store.settings(), i), GetParam().width);
+            texts << gleanshot::settings_field::text(GetParam().entry(store.settings(), i), GetParam().width);
         return texts;
     }
 
@@ -380,7 +380,7 @@ TEST_P(HistoryTest, OverlongValueIsCutToItsEntryAndFoundAgain)
     add(longValue);
     add(longValue); // the cut form is what the entry holds, so it is found
 
-    const QByteArray first = settings_field::bytes(list.entry(store.settings(), 0), list.width);
+    const QByteArray first = gleanshot::settings_field::bytes(list.entry(store.settings(), 0), list.width);
     EXPECT_EQ(first.size(), ((list.width - 1) / 2) * 2);
     EXPECT_EQ(entries().mid(1), (QStringList{"older", "", "", ""}));
     // Fields after the list are untouched.

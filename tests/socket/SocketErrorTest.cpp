@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <netdb.h>
 
-using veneer::socket::SocketOperation;
-using veneer::socket::socketErrorMessage;
+using vk::socket::SocketOperation;
+using vk::socket::socketErrorMessage;
 
 namespace {
 
@@ -89,17 +89,17 @@ TEST(SocketErrorMapping, PosixErrnoBecomesTheWindowsSocketsNumber)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.errnoValue);
-        EXPECT_EQ(veneer::socket::winsockErrorFromErrno(c.errnoValue), c.winsock);
+        EXPECT_EQ(vk::socket::winsockErrorFromErrno(c.errnoValue), c.winsock);
     }
     // Without a counterpart the number stays as it is, well away from every listed one.
-    EXPECT_EQ(veneer::socket::winsockErrorFromErrno(ENOMEM), ENOMEM);
+    EXPECT_EQ(vk::socket::winsockErrorFromErrno(ENOMEM), ENOMEM);
 }
 
 TEST(SocketErrorMapping, ResolverFailuresAreHostNotFoundOrTryAgain)
 {
-    EXPECT_EQ(veneer::socket::winsockErrorFromResolver(EAI_NONAME), 11001);
-    EXPECT_EQ(veneer::socket::winsockErrorFromResolver(EAI_FAIL), 11001);
-    EXPECT_EQ(veneer::socket::winsockErrorFromResolver(EAI_AGAIN), 11002);
+    EXPECT_EQ(vk::socket::winsockErrorFromResolver(EAI_NONAME), 11001);
+    EXPECT_EQ(vk::socket::winsockErrorFromResolver(EAI_FAIL), 11001);
+    EXPECT_EQ(vk::socket::winsockErrorFromResolver(EAI_AGAIN), 11002);
 }
 
 TEST(RootExceptionText, WhatFillsCodeAndMessageIntoTheFormat)

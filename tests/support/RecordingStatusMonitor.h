@@ -2,7 +2,7 @@
 // A status monitor for tests: it keeps every call in order (operation, arguments, calling thread),
 // behaves like the main window for the flags and the lock, and can raise cancel, pause or closing
 // when a chosen call arrives ("after the 2nd reportProgress", or any predicate on the call).
-#include "gleanshot/app/core/IStatusMonitor.h"
+#include "gleanshot/core/IStatusMonitor.h"
 
 #include <QList>
 #include <QString>

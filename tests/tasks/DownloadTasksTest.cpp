@@ -116,14 +116,14 @@ TEST(DownloadTask, RunsOnAWorkerThreadAndIsDeletedByIt)
     FakeItemProcessing view;
     std::atomic<quint32> workerThread{0};
     EXPECT_CALL(view, processItem(3, _, QStringLiteral("bag"), _)).WillOnce(Invoke([&](auto...) {
-        workerThread = veneer::platform::currentThreadId();
+        workerThread = vk::platform::currentThreadId();
     }));
     ThreadPool pool(5, 100);
     DownloadTask *task = makeDownloadTask(&view, 3, QStringLiteral("3.bag"));
     ASSERT_EQ(pool.addTask(task), 0);
     EXPECT_TRUE(pollUntil([task] { return !DefaultThreadContainer::instance().contains(task); }));
     EXPECT_NE(workerThread.load(), 0u);
-    EXPECT_NE(workerThread.load(), veneer::platform::currentThreadId());
+    EXPECT_NE(workerThread.load(), vk::platform::currentThreadId());
 }
 
 TEST(DownloadTask, AWithdrawnTaskKeepsItsIndexAndCreationTimeWhenAddedAgain)
@@ -217,7 +217,7 @@ TEST(PictureTasks, DescribeNamesTheRecordLoadingPicturesWhateverTheTask)
         ASSERT_TRUE(info);
         EXPECT_EQ(info->getName().size(), 12);
         QString decoded;
-        ASSERT_TRUE(veneer::platform::multiByteToWide(936, info->getName(), &decoded));
+        ASSERT_TRUE(vk::platform::multiByteToWide(936, info->getName(), &decoded));
         EXPECT_EQ(decoded, QString::fromUtf8("正在加载图片"));
         EXPECT_EQ(info->getNumberText(), QByteArray("0"));
         EXPECT_EQ(info->getValue(), 0);

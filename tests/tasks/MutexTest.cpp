@@ -63,7 +63,7 @@ TEST(DefaultMutexDeathTest, AMutexThatCannotBeCreatedEndsTheProgramWithAMessage)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(
         {
-            veneer::platform::failNextMutexCreations(1);
+            vk::platform::failNextMutexCreations(1);
             DefaultMutex mutex;
         },
         "cannot create a mutex");

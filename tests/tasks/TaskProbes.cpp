@@ -88,7 +88,7 @@ ProbeTask::~ProbeTask()
 
 void ProbeTask::run()
 {
-    journal.started(idValue, veneer::platform::currentThreadId());
+    journal.started(idValue, vk::platform::currentThreadId());
     if (body)
         body(*this);
     if (gate == Gate::Held)
@@ -122,12 +122,12 @@ qint64 readFakeClock()
 FakeClock::FakeClock(qint64 now)
 {
     fakeNow = now;
-    veneer::platform::setTimeSource(&readFakeClock);
+    vk::platform::setTimeSource(&readFakeClock);
 }
 
 FakeClock::~FakeClock()
 {
-    veneer::platform::setTimeSource(nullptr);
+    vk::platform::setTimeSource(nullptr);
 }
 
 void FakeClock::set(qint64 now)

@@ -286,7 +286,7 @@ TEST_F(ThreadPoolTest, AWorkerDescribesItsCurrentTaskWithItsThreadValues)
     QByteArray threadName;
     auto *probe = new ProbeTask(journal, 7, Gate::Open, [&](ProbeTask &) {
         RootThread *found =
-            DefaultThreadContainer::instance().findThread(veneer::platform::currentThreadId());
+            DefaultThreadContainer::instance().findThread(vk::platform::currentThreadId());
         auto *thread = dynamic_cast<DefaultThread *>(found);
         if (!thread)
             return;
@@ -331,7 +331,7 @@ TEST_F(ThreadPoolTest, AWorkerWithoutTaskDescribesNothing)
 TEST_F(ThreadPoolTest, TaskOfAWorkerThatCannotStartGoesBackToTheQueue)
 {
     pool = std::make_unique<ThreadPool>(2, 10);
-    veneer::platform::failNextThreadCreations(1);
+    vk::platform::failNextThreadCreations(1);
     add(task(1, 100, Gate::Open));
     EXPECT_EQ(pool->liveWorkerCount(), 0);
     EXPECT_EQ(journal.deletedCount(), 0u);
@@ -352,7 +352,7 @@ TEST_F(ThreadPoolTest, RaisingStopsAtAWorkerThatCannotStartAndKeepsTheCountsRigh
         add(task(id, 100 + id));
     ASSERT_TRUE(waitStarted(1));
 
-    veneer::platform::failNextThreadCreations(1);
+    vk::platform::failNextThreadCreations(1);
     pool->setMaxWorkers(4);
     EXPECT_EQ(pool->liveWorkerCount(), 1);
     QList<IMonitor *> waiting;

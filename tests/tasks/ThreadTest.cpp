@@ -102,7 +102,7 @@ TEST(DefaultThread, BodyFindsItsOwnThreadInTheRegistry)
     std::atomic<quint32> seenId{0};
     std::atomic<quint32> reportedId{0};
     auto *target = new ProbeTask(journal, 1, ProbeTask::Gate::Open, [&](ProbeTask &) {
-        seenId = veneer::platform::currentThreadId();
+        seenId = vk::platform::currentThreadId();
         RootThread *thread = DefaultThreadContainer::instance().findThread(seenId);
         found = thread;
         if (thread)
@@ -115,7 +115,7 @@ TEST(DefaultThread, BodyFindsItsOwnThreadInTheRegistry)
 
     EXPECT_EQ(found.load(), thread);
     EXPECT_EQ(reportedId.load(), seenId.load());
-    EXPECT_NE(seenId.load(), veneer::platform::currentThreadId());
+    EXPECT_NE(seenId.load(), vk::platform::currentThreadId());
 }
 
 // A thread whose checkpoint() can be seen, to follow RootMonitor::checkpoint() to it.
@@ -149,7 +149,7 @@ TEST(DefaultThread, StartFailsWithoutRunningWhenNoThreadCanBeCreated)
 {
     Journal journal;
     auto *thread = new DefaultThread("CommonThread", new ProbeTask(journal, 1), true);
-    veneer::platform::failNextThreadCreations(1);
+    vk::platform::failNextThreadCreations(1);
     EXPECT_EQ(thread->start(), 0u);
     EXPECT_EQ(thread->threadId(), 0u);
     delete thread; // never started, so the owner deletes it

@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-namespace veneer::platform {
+namespace vk::platform {
 namespace {
 
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
@@ -309,4 +309,4 @@ QByteArray wideToAnsi(const QString &text)
     return bytes;
 }
 
-} // namespace veneer::platform
+} // namespace vk::platform

@@ -7,7 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace veneer::platform {
+namespace vk::platform {
 
 // The code page used wherever the system speaks of the thread's ANSI code page: GB18030 (54936),
 // a superset of GBK, so text written on a Chinese system reads the same and every character
@@ -30,4 +30,4 @@ VENEERKIT_API bool wideToMultiByte(quint32 codePage, const QString &text, QByteA
 VENEERKIT_API QString ansiToWide(const QByteArray &bytes);
 VENEERKIT_API QByteArray wideToAnsi(const QString &text);
 
-} // namespace veneer::platform
+} // namespace vk::platform

@@ -3,11 +3,11 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-namespace veneer::platform {
+namespace vk::platform {
 
 bool openFolder(const QString &path)
 {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-} // namespace veneer::platform
+} // namespace vk::platform

@@ -4,10 +4,10 @@
 
 #include <QString>
 
-namespace veneer::platform {
+namespace vk::platform {
 
 // Asks the desktop to open the local folder at `path`; returns whether the request was accepted.
 // Nothing waits for the file browser to appear.
 VENEERKIT_API bool openFolder(const QString &path);
 
-} // namespace veneer::platform
+} // namespace vk::platform

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-namespace veneer::platform {
+namespace vk::platform {
 namespace {
 
 constexpr quint16 kEnglishUnitedStates = 1033;
@@ -56,4 +56,4 @@ quint16 systemDefaultLangId()
     return kEnglishUnitedStates;
 }
 
-} // namespace veneer::platform
+} // namespace vk::platform

@@ -9,7 +9,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace veneer::platform {
+namespace vk::platform {
 
 // Shared between the creator's handle and the thread until both have let go of it.
 struct ThreadRecord {
@@ -181,4 +181,4 @@ void setTimeSource(TimeSource source)
     timeSource.store(source);
 }
 
-} // namespace veneer::platform
+} // namespace vk::platform

@@ -5,7 +5,7 @@
 
 #include <QtGlobal>
 
-namespace veneer::platform {
+namespace vk::platform {
 
 // ---- threads ------------------------------------------------------------------------------------
 // A thread is created held at a start gate: its identifier is known at once, but its body does
@@ -54,4 +54,4 @@ VENEERKIT_API qint64 currentTime();
 using TimeSource = qint64 (*)();
 VENEERKIT_API void setTimeSource(TimeSource source);
 
-} // namespace veneer::platform
+} // namespace vk::platform

@@ -13,7 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-using veneer::socket::SocketOperation;
+using vk::socket::SocketOperation;
 
 namespace {
 
@@ -59,7 +59,7 @@ int resolveIpv4(const QString &host, unsigned port, sockaddr_in *address)
     addrinfo *found = nullptr;
     const int result = getaddrinfo(name.constData(), nullptr, &hints, &found);
     if (result != 0 || !found)
-        return veneer::socket::winsockErrorFromResolver(result);
+        return vk::socket::winsockErrorFromResolver(result);
     address->sin_addr = reinterpret_cast<const sockaddr_in *>(found->ai_addr)->sin_addr;
     freeaddrinfo(found);
     return 0;
@@ -69,9 +69,9 @@ int resolveIpv4(const QString &host, unsigned port, sockaddr_in *address)
 int transferArgumentsError(int fd, const void *buf, int len)
 {
     if (fd < 0)
-        return veneer::socket::kWsaEnotsock;
+        return vk::socket::kWsaEnotsock;
     if (len < 0 || (!buf && len > 0))
-        return veneer::socket::kWsaEfault;
+        return vk::socket::kWsaEfault;
     return 0;
 }
 
@@ -196,32 +196,32 @@ bool CTimeSocket::guardExpired() const
 
 void CTimeSocket::raise(SocketOperation operation, int errorCode)
 {
-    throw RootException(errorCode, veneer::socket::socketErrorMessage(operation, errorCode));
+    throw RootException(errorCode, vk::socket::socketErrorMessage(operation, errorCode));
 }
 
 int CTimeSocket::connectTo(const QString &host, unsigned port)
 {
     if (m_fd < 0)
-        return veneer::socket::kWsaEnotsock;
+        return vk::socket::kWsaEnotsock;
     sockaddr_in remote{};
     if (const int error = resolveIpv4(host, port, &remote))
         return error;
     if (::connect(m_fd, reinterpret_cast<const sockaddr *>(&remote), sizeof remote) != 0) {
         if (errno != EINPROGRESS && errno != EINTR)
-            return veneer::socket::winsockErrorFromErrno(errno);
+            return vk::socket::winsockErrorFromErrno(errno);
         if (const int error = waitReady(Wait::Write))
             return error;
         int pending = 0;
         socklen_t length = sizeof pending;
         if (::getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &pending, &length) != 0)
-            return veneer::socket::winsockErrorFromErrno(errno);
+            return vk::socket::winsockErrorFromErrno(errno);
         if (pending != 0)
-            return veneer::socket::winsockErrorFromErrno(pending);
+            return vk::socket::winsockErrorFromErrno(pending);
     }
     sockaddr_in local{};
     socklen_t length = sizeof local;
     if (::getsockname(m_fd, reinterpret_cast<sockaddr *>(&local), &length) != 0)
-        return veneer::socket::winsockErrorFromErrno(errno);
+        return vk::socket::winsockErrorFromErrno(errno);
     m_localPort = ntohs(local.sin_port);
     return 0;
 }
@@ -240,7 +240,7 @@ int CTimeSocket::sendAll(const char *buf, int len, int flags, int *sent)
         if (errno == EINTR)
             continue;
         if (!wouldBlock(errno))
-            return veneer::socket::winsockErrorFromErrno(errno);
+            return vk::socket::winsockErrorFromErrno(errno);
         if (const int error = waitReady(Wait::Write))
             return error;
     }
@@ -260,7 +260,7 @@ int CTimeSocket::receiveSome(void *buf, int len, int flags, int *received)
         if (errno == EINTR)
             continue;
         if (!wouldBlock(errno))
-            return veneer::socket::winsockErrorFromErrno(errno);
+            return vk::socket::winsockErrorFromErrno(errno);
         if (const int error = waitReady(Wait::Read))
             return error;
     }
@@ -280,7 +280,7 @@ int CTimeSocket::waitReady(Wait direction)
         watched.revents = 0;
         const int ready = ::poll(&watched, 1, sliceMs);
         if (ready < 0 && errno != EINTR)
-            return veneer::socket::winsockErrorFromErrno(errno);
+            return vk::socket::winsockErrorFromErrno(errno);
         // Also when the socket keeps becoming ready, so a trickling peer cannot starve the pump
         // (and with it the guard) during a long call.
         if (ready <= 0 || std::chrono::steady_clock::now() - m_lastPump >= kPumpInterval) {
@@ -288,7 +288,7 @@ int CTimeSocket::waitReady(Wait direction)
             OnMessagePending();
             if (m_cancelled) {
                 m_cancelled = false;
-                return veneer::socket::kWsaEintr;
+                return vk::socket::kWsaEintr;
             }
         }
         if (ready > 0)

@@ -79,7 +79,7 @@ private:
 
     void beginGuardedCall(quint32 timeout);
     bool guardExpired() const;
-    [[noreturn]] static void raise(veneer::socket::SocketOperation operation, int errorCode);
+    [[noreturn]] static void raise(vk::socket::SocketOperation operation, int errorCode);
 
     quint32 m_readTimeout = kDefaultTimeout;
     quint32 m_connectTimeout = kDefaultTimeout;

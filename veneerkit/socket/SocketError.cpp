@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <netdb.h>
 
-namespace veneer::socket {
+namespace vk::socket {
 namespace {
 
 struct ErrnoMapping {
@@ -94,4 +94,4 @@ QString socketErrorMessage(SocketOperation operation, int winsockError)
            + QString::fromLatin1(errorText(winsockError));
 }
 
-} // namespace veneer::socket
+} // namespace vk::socket

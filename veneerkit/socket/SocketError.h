@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace veneer::socket {
+namespace vk::socket {
 
 enum class SocketOperation { Connect, Send, Receive };
 
@@ -32,4 +32,4 @@ VENEERKIT_API int winsockErrorFromResolver(int gaiError);
 // their own give "<operation> OTHERS".
 VENEERKIT_API QString socketErrorMessage(SocketOperation operation, int winsockError);
 
-} // namespace veneer::socket
+} // namespace vk::socket

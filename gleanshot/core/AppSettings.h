@@ -50,7 +50,7 @@ static_assert(offsetof(AppSettings, timeoutSeconds) == 0x1154);
 
 // Text fields. A field's text runs to its first zero byte, or to the end of the field when a
 // damaged file left none; nothing is ever read or written past a field's width.
-namespace settings_field {
+namespace gleanshot::settings_field {
 
 // The stored bytes of a field, without the terminator.
 QByteArray bytes(const char *field, int width);
@@ -68,4 +68,4 @@ template <std::size_t N> QByteArray bytes(const char (&field)[N]) { return bytes
 template <std::size_t N> QString text(const char (&field)[N]) { return text(field, int(N)); }
 template <std::size_t N> void store(char (&field)[N], const QString &value) { store(field, int(N), value); }
 
-} // namespace settings_field
+} // namespace gleanshot::settings_field

@@ -2,7 +2,7 @@
 // The settings record together with the settings folder it is kept in: loading and saving
 // "init.cfg", the download directory, and the two history lists. The program uses one store
 // (instance()); tests make their own.
-#include "gleanshot/app/core/AppSettings.h"
+#include "gleanshot/core/AppSettings.h"
 
 #include <QString>
 
@@ -21,8 +21,8 @@ public:
     // Ends the process-wide store (when start-up returns); the next instance() makes a new one.
     static void destroyInstance();
 
-    AppSettings &settings() { return record_; }
-    const AppSettings &settings() const { return record_; }
+    AppSettings &settings() { return m_record; }
+    const AppSettings &settings() const { return m_record; }
 
     // The settings folder (created and cached on first use), "/" and "init.cfg".
     QString settingsFilePath();
@@ -42,6 +42,6 @@ public:
     void addAddressToHistory(const QString &address);
 
 private:
-    QString settingsDir_;
-    AppSettings record_;
+    QString m_settingsDir;
+    AppSettings m_record;
 };

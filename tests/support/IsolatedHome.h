@@ -12,30 +12,30 @@ class IsolatedHome
 {
 public:
     IsolatedHome()
-        : oldHome_(qgetenv("HOME")), oldConfig_(qgetenv("XDG_CONFIG_HOME")),
-          hadConfig_(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
+        : m_oldHome(qgetenv("HOME")), m_oldConfig(qgetenv("XDG_CONFIG_HOME")),
+          m_hadConfig(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
     {
-        qputenv("HOME", QFile::encodeName(home_.path()));
+        qputenv("HOME", QFile::encodeName(m_home.path()));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome()));
     }
     ~IsolatedHome()
     {
-        qputenv("HOME", oldHome_);
-        if (hadConfig_)
-            qputenv("XDG_CONFIG_HOME", oldConfig_);
+        qputenv("HOME", m_oldHome);
+        if (m_hadConfig)
+            qputenv("XDG_CONFIG_HOME", m_oldConfig);
         else
             qunsetenv("XDG_CONFIG_HOME");
     }
     IsolatedHome(const IsolatedHome &) = delete;
     IsolatedHome &operator=(const IsolatedHome &) = delete;
 
-    QString path() const { return home_.path(); }
-    QString configHome() const { return home_.path() + QStringLiteral("/.config"); }
-    QString documents() const { return home_.path() + QStringLiteral("/Documents"); }
+    QString path() const { return m_home.path(); }
+    QString configHome() const { return m_home.path() + QStringLiteral("/.config"); }
+    QString documents() const { return m_home.path() + QStringLiteral("/Documents"); }
 
 private:
-    QTemporaryDir home_;
-    QByteArray oldHome_;
-    QByteArray oldConfig_;
-    bool hadConfig_;
+    QTemporaryDir m_home;
+    QByteArray m_oldHome;
+    QByteArray m_oldConfig;
+    bool m_hadConfig;
 };

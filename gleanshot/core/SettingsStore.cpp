@@ -1,7 +1,7 @@
-#include "gleanshot/app/core/SettingsStore.h"
+#include "gleanshot/core/SettingsStore.h"
 
-#include "gleanshot/app/core/FileSystem.h"
-#include "gleanshot/app/core/ProgramFolders.h"
+#include "gleanshot/core/FileSystem.h"
+#include "gleanshot/core/ProgramFolders.h"
 
 #include <QFile>
 
@@ -17,12 +17,12 @@ std::unique_ptr<SettingsStore> g_instance;
 template <std::size_t Entries, std::size_t Width>
 void addToHistory(char (&entries)[Entries][Width], const QString &value)
 {
-    const QByteArray bytes = settings_field::fitted(value, int(Width));
+    const QByteArray bytes = gleanshot::settings_field::fitted(value, int(Width));
     for (const char(&entry)[Width] : entries)
-        if (settings_field::bytes(entry) == bytes)
+        if (gleanshot::settings_field::bytes(entry) == bytes)
             return;
     std::memmove(entries[1], entries[0], (Entries - 1) * Width);
-    settings_field::storeBytes(entries[0], int(Width), bytes);
+    gleanshot::settings_field::storeBytes(entries[0], int(Width), bytes);
 }
 
 } // namespace
@@ -43,11 +43,11 @@ void SettingsStore::destroyInstance()
 
 QString SettingsStore::settingsFilePath()
 {
-    if (settingsDir_.isEmpty()) {
-        settingsDir_ = settingsDirectory();
-        makeDirectoryTree(settingsDir_);
+    if (m_settingsDir.isEmpty()) {
+        m_settingsDir = settingsDirectory();
+        makeDirectoryTree(m_settingsDir);
     }
-    return settingsDir_ + QLatin1Char('/') + QLatin1String(kSettingsFileName);
+    return m_settingsDir + QLatin1Char('/') + QLatin1String(kSettingsFileName);
 }
 
 void SettingsStore::load()
@@ -55,19 +55,19 @@ void SettingsStore::load()
     QFile file(settingsFilePath());
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const QByteArray head = file.read(qint64(sizeof record_));
-    std::memcpy(&record_, head.constData(), std::size_t(head.size()));
+    const QByteArray head = file.read(qint64(sizeof m_record));
+    std::memcpy(&m_record, head.constData(), std::size_t(head.size()));
 }
 
 void SettingsStore::save()
 {
-    const QByteArray whole(reinterpret_cast<const char *>(&record_), qsizetype(sizeof record_));
+    const QByteArray whole(reinterpret_cast<const char *>(&m_record), qsizetype(sizeof m_record));
     replaceFileContents(settingsFilePath(), whole, /*syncToDisk=*/true);
 }
 
 QString SettingsStore::downloadDirectory() const
 {
-    const QString configured = settings_field::text(record_.downloadDir);
+    const QString configured = gleanshot::settings_field::text(m_record.downloadDir);
     if (!configured.isEmpty())
         return configured;
     const QString fallback = defaultDownloadDirectory();
@@ -77,10 +77,10 @@ QString SettingsStore::downloadDirectory() const
 
 void SettingsStore::addDownloadDirToHistory(const QString &directory)
 {
-    addToHistory(record_.downloadDirHistory, directory);
+    addToHistory(m_record.downloadDirHistory, directory);
 }
 
 void SettingsStore::addAddressToHistory(const QString &address)
 {
-    addToHistory(record_.addressHistory, address);
+    addToHistory(m_record.addressHistory, address);
 }

@@ -1,4 +1,4 @@
-#include "gleanshot/app/core/FileSystem.h"
+#include "gleanshot/core/FileSystem.h"
 
 #include <QFile>
 #include <QRandomGenerator>

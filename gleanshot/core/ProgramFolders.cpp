@@ -1,4 +1,4 @@
-#include "gleanshot/app/core/ProgramFolders.h"
+#include "gleanshot/core/ProgramFolders.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "gleanshot/app/core/AppSettings.h"
+#include "gleanshot/core/AppSettings.h"
 
 #include "veneerkit/platform/CodePage.h"
 
 #include <cstring>
 
-namespace settings_field {
+namespace gleanshot::settings_field {
 
 QByteArray bytes(const char *field, int width)
 {
@@ -15,13 +15,13 @@ QByteArray bytes(const char *field, int width)
 
 QString text(const char *field, int width)
 {
-    return veneer::platform::ansiToWide(bytes(field, width));
+    return vk::platform::ansiToWide(bytes(field, width));
 }
 
 QByteArray fitted(const QString &text, int width)
 {
     const int capacity = width - 1;
-    QByteArray whole = veneer::platform::wideToAnsi(text);
+    QByteArray whole = vk::platform::wideToAnsi(text);
     if (whole.size() <= capacity)
         return whole;
     // Too long: take whole characters (a surrogate pair counts as one) while they fit.
@@ -29,7 +29,7 @@ QByteArray fitted(const QString &text, int width)
     for (int i = 0; i < text.size();) {
         const int units = (text.at(i).isHighSurrogate() && i + 1 < text.size()
                            && text.at(i + 1).isLowSurrogate()) ? 2 : 1;
-        const QByteArray character = veneer::platform::wideToAnsi(text.mid(i, units));
+        const QByteArray character = vk::platform::wideToAnsi(text.mid(i, units));
         if (kept.size() + character.size() > capacity)
             break;
         kept += character;
@@ -50,4 +50,4 @@ void store(char *field, int width, const QString &value)
     storeBytes(field, width, fitted(value, width));
 }
 
-} // namespace settings_field
+} // namespace gleanshot::settings_field
