@@ -41,7 +41,25 @@ void SettingsStore::destroyInstance()
     g_instance.reset();
 }
 
+AppSettings SettingsStore::snapshot() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_record;
+}
+
+void SettingsStore::update(const std::function<void(AppSettings &)> &edit)
+{
+    std::lock_guard guard(m_mutex);
+    edit(m_record);
+}
+
 QString SettingsStore::settingsFilePath()
+{
+    std::lock_guard guard(m_mutex);
+    return settingsFilePathLocked();
+}
+
+QString SettingsStore::settingsFilePathLocked()
 {
     if (m_settingsDir.isEmpty()) {
         m_settingsDir = settingsDirectory();
@@ -52,22 +70,29 @@ QString SettingsStore::settingsFilePath()
 
 void SettingsStore::load()
 {
-    QFile file(settingsFilePath());
+    std::lock_guard guard(m_mutex);
+    QFile file(settingsFilePathLocked());
     if (!file.open(QIODevice::ReadOnly))
         return;
     const QByteArray head = file.read(qint64(sizeof m_record));
     std::memcpy(&m_record, head.constData(), std::size_t(head.size()));
 }
 
+// The file is written under the lock too, so two saves cannot land in the opposite order.
 void SettingsStore::save()
 {
+    std::lock_guard guard(m_mutex);
     const QByteArray whole(reinterpret_cast<const char *>(&m_record), qsizetype(sizeof m_record));
-    replaceFileContents(settingsFilePath(), whole, /*syncToDisk=*/true);
+    replaceFileContents(settingsFilePathLocked(), whole, /*syncToDisk=*/true);
 }
 
 QString SettingsStore::downloadDirectory() const
 {
-    const QString configured = gleanshot::settings_field::text(m_record.downloadDir);
+    QString configured;
+    {
+        std::lock_guard guard(m_mutex);
+        configured = gleanshot::settings_field::text(m_record.downloadDir);
+    }
     if (!configured.isEmpty())
         return configured;
     const QString fallback = defaultDownloadDirectory();
@@ -77,10 +102,12 @@ QString SettingsStore::downloadDirectory() const
 
 void SettingsStore::addDownloadDirToHistory(const QString &directory)
 {
+    std::lock_guard guard(m_mutex);
     addToHistory(m_record.downloadDirHistory, directory);
 }
 
 void SettingsStore::addAddressToHistory(const QString &address)
 {
+    std::lock_guard guard(m_mutex);
     addToHistory(m_record.addressHistory, address);
 }

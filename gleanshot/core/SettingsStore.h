@@ -2,9 +2,16 @@
 // The settings record together with the settings folder it is kept in: loading and saving
 // "init.cfg", the download directory, and the two history lists. The program uses one store
 // (instance()); tests make their own.
+//
+// Every operation below takes the store's lock, so workers reading the record while a settings
+// dialog saves never see a half-written text: a worker takes a snapshot() when its item starts and
+// works on that copy; writers change the record with update() or the history operations.
 #include "gleanshot/core/AppSettings.h"
 
 #include <QString>
+
+#include <functional>
+#include <mutex>
 
 class SettingsStore
 {
@@ -21,8 +28,15 @@ public:
     // Ends the process-wide store (when start-up returns); the next instance() makes a new one.
     static void destroyInstance();
 
+    // The record itself, without the lock: only for the interface thread while no worker reads
+    // the store (start-up, tests). Everything else uses snapshot() and update().
     AppSettings &settings() { return m_record; }
     const AppSettings &settings() const { return m_record; }
+
+    // A copy of the whole record, taken under the lock.
+    AppSettings snapshot() const;
+    // Runs `edit` on the record under the lock; `edit` must not call back into the store.
+    void update(const std::function<void(AppSettings &)> &edit);
 
     // The settings folder (created and cached on first use), "/" and "init.cfg".
     QString settingsFilePath();
@@ -42,6 +56,9 @@ public:
     void addAddressToHistory(const QString &address);
 
 private:
+    QString settingsFilePathLocked();
+
+    mutable std::mutex m_mutex; // guards both fields
     QString m_settingsDir;
     AppSettings m_record;
 };

@@ -1,6 +1,8 @@
 #include "gleanshot/harvest/ItemProcessor.h"
 
+#include "gleanshot/core/AppSettings.h"
 #include "gleanshot/core/IStatusMonitor.h"
+#include "gleanshot/core/SettingsStore.h"
 #include "gleanshot/harvest/IDownloadContext.h"
 #include "gleanshot/harvest/PictureDownload.h"
 #include "gleanshot/harvest/PictureNaming.h"
@@ -23,14 +25,15 @@ const QChar kQuote = QLatin1Char('"');
 // A main picture's ".jpg_" further than this after its "src=\"" is not taken.
 constexpr qsizetype kMainJpgReach = 100;
 
-// The item's state while its pages are read and its pictures saved.
+// The item's state while its pages are read and its pictures saved. The naming settings are the
+// copy taken when the item starts: a settings dialog saving meanwhile changes the next item only.
 class ItemRun
 {
 public:
     ItemRun(qint32 listPosition, IDownloadContext &context, IStatusMonitor &monitor,
-            QString descriptionHost)
+            QString descriptionHost, AppSettings settings)
         : m_listPosition(listPosition), m_context(context), m_monitor(monitor),
-          m_descriptionHost(std::move(descriptionHost))
+          m_descriptionHost(std::move(descriptionHost)), m_settings(settings)
     {
     }
 
@@ -52,6 +55,7 @@ private:
     IDownloadContext &m_context;
     IStatusMonitor &m_monitor;
     QString m_descriptionHost;
+    const AppSettings m_settings;
 
     HttpClient m_client;
     QString m_page;
@@ -80,7 +84,7 @@ void ItemRun::run(const QString &itemAddress, const QString &itemName, const QSt
     m_albumName = sanitizeName(itemName);
     report(QStringLiteral("开始获取宝贝数据"));
     m_albumFolder = makeAlbumFolder(runDirectory, m_albumName, m_listPosition,
-                                    m_context.totalAlbums(), m_context.selectedAlbums());
+                                    m_context.totalAlbums(), m_context.selectedAlbums(), m_settings);
 
     m_client.fetch(itemAddress, 0);
     m_client.getPageText(m_page);
@@ -185,7 +189,7 @@ void ItemRun::downloadAll()
         const PictureEntry &entry = m_entries.at(i);
         report(QStringLiteral(" 正在下载图:[%1/%2]").arg(i + 1).arg(count), i, count);
         downloadPicture(i + 1, m_context, m_listPosition + 1, entry.albumName,
-                        pictureKindName(entry.kind), entry);
+                        pictureKindName(entry.kind), entry, m_settings);
     }
     report(QStringLiteral(" 下载完毕:[%1/%2]").arg(count).arg(count), count, count);
 }
@@ -209,6 +213,7 @@ QString pictureKindName(qint32 kind)
 void processItem(qint32 listPosition, QString itemAddress, QString itemName, QString runDirectory,
                  IDownloadContext &context, IStatusMonitor &monitor, QString descriptionHost)
 {
-    ItemRun item(listPosition, context, monitor, std::move(descriptionHost));
+    ItemRun item(listPosition, context, monitor, std::move(descriptionHost),
+                 SettingsStore::instance().snapshot());
     item.run(itemAddress, itemName, runDirectory);
 }

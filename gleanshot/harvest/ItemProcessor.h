@@ -17,7 +17,8 @@ QString pictureKindName(qint32 kind);
 // Does all the work for one item: listPosition is the item's row in the item list counted from 1,
 // runDirectory the folder of the download run. The context supplies the shop host and the album
 // counts of the run; the monitor receives every report and is asked for cancel at fixed points.
-// descriptionHost names the server of the description script inside the item page.
+// descriptionHost names the server of the description script inside the item page. The naming
+// settings are a copy of the process-wide store's record, taken when the item starts.
 void processItem(qint32 listPosition, QString itemAddress, QString itemName, QString runDirectory,
                  IDownloadContext &context, IStatusMonitor &monitor,
                  QString descriptionHost = QString::fromLatin1(gleanshot::marketplace::kDescriptionHost));

@@ -122,6 +122,11 @@ void HttpClient::setDocumentProcess(IDocumentProcess *receiver)
     m_receiver = receiver;
 }
 
+void HttpClient::setCancelCheck(std::function<bool()> check)
+{
+    m_socket.SetCancelCheck(std::move(check));
+}
+
 // ---- one request --------------------------------------------------------------------------------
 
 int HttpClient::sendRequest(const QString &address)

@@ -13,6 +13,8 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
+
 class HttpClient
 {
 public:
@@ -45,6 +47,10 @@ public:
     void clearCookies();
     // The receiver told at the end of every fetch; null for none. Not owned.
     void setDocumentProcess(IDocumentProcess *receiver);
+    // Asked at least every 20 ms while the socket waits, on the fetching thread: when it answers
+    // true the request in progress is abandoned like a time-out (the body ends with the socket's
+    // 10004 text, the receiver is told as usual). Empty: never asked.
+    void setCancelCheck(std::function<bool()> check);
 
 private:
     using HeaderList = QList<QPair<QByteArray, QByteArray>>;

@@ -151,7 +151,7 @@ int CTimeSocket::Receive(void *buf, int len, int flags)
 
 int CTimeSocket::OnMessagePending()
 {
-    if (guardExpired()) {
+    if (guardExpired() || (m_cancelCheck && m_cancelCheck())) {
         CancelBlockingCall();
         return 0;
     }

@@ -13,6 +13,7 @@
 #include <QtGlobal>
 
 #include <chrono>
+#include <functional>
 
 class VENEERKIT_API CTimeSocket
 {
@@ -55,8 +56,14 @@ public:
     // The native descriptor, -1 when closed; for socket options the class does not offer.
     int GetSocketHandle() const { return m_fd; }
 
-    // Called while a blocking call waits. Returns 0 when it cancelled the call (the guard expired),
-    // otherwise 1. On the GUI thread it also processes pending Qt events.
+    // A question asked each time OnMessagePending runs (at least every 20 ms while a call waits):
+    // when it answers true, the waiting call is cancelled and fails with 10004, as on a time-out.
+    // Lets an owner abandon a connect, send or receive in progress. Empty: never asked.
+    void SetCancelCheck(std::function<bool()> check) { m_cancelCheck = std::move(check); }
+
+    // Called while a blocking call waits. Returns 0 when it cancelled the call (the guard expired
+    // or the cancel check said so), otherwise 1. On the GUI thread it also processes pending Qt
+    // events.
     virtual int OnMessagePending();
 
 protected:
@@ -90,6 +97,7 @@ private:
 
     int m_fd = -1;
     bool m_cancelled = false;
+    std::function<bool()> m_cancelCheck;
     std::chrono::steady_clock::time_point m_deadline{};
     std::chrono::steady_clock::time_point m_lastPump{};
 };
