@@ -284,22 +284,30 @@ TEST_F(ShopCrawlerTest, EachHostGetsOnlyItsOwnCookies)
                                           other.url(QStringLiteral("/list.htm?pageNo=3")), url("/list.htm?pageNo=4")}));
 }
 
-TEST_F(ShopCrawlerTest, SecondStartDuringACrawlIsIgnored)
+TEST_F(ShopCrawlerTest, StartsAndDocumentsFromOutsideTheCrawlAreIgnored)
 {
     serve("/list.htm", shoppages::listingPage(host(), 1, 2, QStringLiteral("/list.htm?pageNo=2")));
     serve("/list.htm?pageNo=2", shoppages::listingPage(host(), 2, 1, std::nullopt));
     serve("/other.htm", shoppages::listingPage(host(), 9, 1, std::nullopt));
     std::vector<bool> nestedStarts;
-    sink.onItem = [&] { nestedStarts.push_back(crawler.fetchItems(url("/other.htm"), ShopCrawler::Category)); };
+    sink.onItem = [&] {
+        nestedStarts.push_back(crawler.fetchItems(url("/other.htm"), ShopCrawler::Category));
+        crawler.processDocument(url("/other.htm")); // not the page the client holds
+    };
 
     ASSERT_TRUE(crawler.fetchItems(url("/list.htm"), ShopCrawler::Category));
 
     EXPECT_EQ(nestedStarts, (std::vector<bool>{false, false, false}));
     EXPECT_EQ(shop.targets(), (Targets{"/list.htm", "/list.htm?pageNo=2"}));
     EXPECT_EQ(sink.clears, 1);
+    EXPECT_EQ(sink.items.size(), 3);
+    EXPECT_EQ(crawler.pageCount(), 2);
     EXPECT_EQ(ended, 1);
 
     sink.onItem = nullptr;
+    crawler.processDocument(url("/list.htm?pageNo=2")); // the client's page, but the crawl is over
+    EXPECT_EQ(sink.items.size(), 3);
+    EXPECT_EQ(crawler.pageCount(), 2);
     EXPECT_TRUE(crawler.fetchItems(url("/other.htm"), ShopCrawler::Category)); // once it has ended
     EXPECT_EQ(sink.items, QList<QStringList>{expectedItem(9, 1)});
 }
