@@ -7,10 +7,11 @@
 // waits, the socket pumps the thread's events. Each listing page is fetched after the previous
 // page's processing has returned, so the stack does not grow with the number of pages.
 //
-// A crawl ends normally ("信息读取完毕", then or just before it the crawl-ended callback, where
-// the view queues the loader that turns the pending items into rows) when a page has no next link,
-// when the next link was fetched already in this crawl (a last page linking to itself, a cycle),
-// or after the single item page. It is abandoned without the callback when the status monitor
+// A crawl ends normally, with the status "信息读取完毕" and the crawl-ended callback (where the view
+// queues the loader that turns the pending items into rows; after a listing page the status comes
+// first, after a single item page the callback), when a page has no next link, when the next link
+// was fetched already in this crawl (a last page linking to itself, a cycle), or after the single
+// item page. It ends once, also when the search page of a whole-shop crawl cannot be requested. It is abandoned without the callback when the status monitor
 // says the main window is closing: checked before every fetch and, while a fetch waits, at least
 // every 20 ms.
 #include "gleanshot/http/HttpClient.h"
