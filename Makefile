@@ -53,7 +53,7 @@ asan-test: deps
 	ctest --test-dir build/asan -j$$(nproc) --output-on-failure -R '^($(subst $(space),|,$(ASAN_SUITES)))\.'
 
 bench: build
-	@for b in build/$(PRESET)/bench/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b" || exit 1; done
+	@for b in build/$(PRESET)/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$b"; "$$b" || exit 1; done
 
 clean:
 	rm -rf build
