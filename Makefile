@@ -2,10 +2,10 @@
 PRESET      ?= default
 # Build: compiler, CMake, Ninja, Qt 6 (Widgets, WebEngine), zlib. Tests and benchmarks: GoogleTest,
 # GoogleMock, Google Benchmark, python3 (reference codecs), curl (fetch benchmark). Looking at
-# windows: Xvfb, ImageMagick, CJK fonts.
+# windows: Xvfb, ImageMagick, CJK fonts. End-to-end tests: nginx serves a generated shop on loopback.
 DEB_PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-webengine-dev libgl-dev zlib1g-dev \
                 libgtest-dev libgmock-dev libbenchmark-dev python3 curl \
-                fonts-noto-cjk xvfb xauth imagemagick
+                fonts-noto-cjk xvfb xauth imagemagick nginx
 empty :=
 space := $(empty) $(empty)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -19,6 +19,10 @@ deps:
 	if [ -n "$$missing" ]; then \
 	  echo "installing:$$missing"; \
 	  $(SUDO) apt-get update && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y --no-install-recommends $$missing; \
+	  case "$$missing" in *" nginx"*) \
+	    echo "nginx is installed for the tests only: its system service is stopped and disabled"; \
+	    $(SUDO) systemctl disable --now nginx >/dev/null 2>&1 || $(SUDO) service nginx stop >/dev/null 2>&1 || true;; \
+	  esac; \
 	fi
 
 configure: deps
@@ -53,7 +57,7 @@ asan-test: deps
 	ctest --test-dir build/asan -j$$(nproc) --output-on-failure -R '^($(subst $(space),|,$(ASAN_SUITES)))\.'
 
 bench: build
-	@for b in build/$(PRESET)/bench/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b" || exit 1; done
+	@for b in build/$(PRESET)/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$b"; "$$b" || exit 1; done
 
 clean:
 	rm -rf build
