@@ -79,9 +79,24 @@ void CImageTreeCtrl::setStatus(const QString &text) const
         monitor->setStatusText(text);
 }
 
+bool CImageTreeCtrl::onUiThread(const std::function<void()> &call)
+{
+    // The helper waits on Qt's own primitives; the explicit release/acquire pair states the order
+    // between what the worker wrote before the call, the call, and what the worker reads after
+    // it, in a form that thread checkers see as well.
+    std::atomic<int> handshake{0};
+    handshake.store(1, std::memory_order_release);
+    const bool ran = vk::platform::callOnUiThread(this, [&] {
+        (void)handshake.load(std::memory_order_acquire);
+        call();
+        handshake.store(2, std::memory_order_release);
+    });
+    return handshake.load(std::memory_order_acquire) == 2 && ran;
+}
+
 void CImageTreeCtrl::initImageList()
 {
-    vk::platform::callOnUiThread(this, [this] {
+    onUiThread([this] {
         m_imageList.Create(kThumbnailSize, kThumbnailSize, vk::ILC_COLORDDB | vk::ILC_MASK,
                            kInitialImages, kImageGrowth);
         SetImageList(&m_imageList, vk::LVSIL_NORMAL);
@@ -121,7 +136,7 @@ void CImageTreeCtrl::clearItems()
         m_generation.fetch_add(1);
     }
     // Rows of the old generation that are still on their way are dropped by appendRow.
-    vk::platform::callOnUiThread(this, [this] { removeRowsAndImages(); });
+    onUiThread([this] { removeRowsAndImages(); });
 }
 
 void CImageTreeCtrl::removeRowsAndImages()
@@ -151,7 +166,7 @@ void CImageTreeCtrl::showPendingItems()
                       .arg(QString::number(number), QString::number(total), QString::number(number),
                            item.name));
         bool appended = false;
-        if (!vk::platform::callOnUiThread(this, [&] { appended = appendRow(generation, item); }))
+        if (!onUiThread([&] { appended = appendRow(generation, item); }))
             return;   // the control is gone
         taken = appended && takePending(generation, item);
     }
@@ -183,14 +198,14 @@ const QPixmap &CImageTreeCtrl::placeholder()
 QString CImageTreeCtrl::itemName(int row)
 {
     QString text;
-    vk::platform::callOnUiThread(this, [&] { text = GetItemText(row, 0); });
+    onUiThread([&] { text = GetItemText(row, 0); });
     return DownloadTask::itemNameFromFirstColumn(text);
 }
 
 QString CImageTreeCtrl::itemAddress(int row)
 {
     QString text;
-    vk::platform::callOnUiThread(this, [&] { text = GetItemText(row, 2); });
+    onUiThread([&] { text = GetItemText(row, 2); });
     return text;
 }
 
@@ -201,7 +216,7 @@ void CImageTreeCtrl::loadThumbnails()
     const quint64 generation = m_generation.load();
     for (int row = 0; m_displayMode.load() == kThumbnailDisplay && !closing(); ++row) {
         RowClaim claim;
-        if (!vk::platform::callOnUiThread(this, [&] { claim = claimRow(generation, row); }))
+        if (!onUiThread([&] { claim = claimRow(generation, row); }))
             return;   // the control is gone
         if (claim.pastEnd || closing())
             break;
@@ -241,7 +256,7 @@ void CImageTreeCtrl::loadThumbnailOf(quint64 generation, int row, const QString 
     if (thumbnail.isNull())
         return;   // the row keeps its placeholder
     int rowCount = -1;
-    if (!vk::platform::callOnUiThread(this, [&] { rowCount = placeThumbnail(generation, row, thumbnail); }))
+    if (!onUiThread([&] { rowCount = placeThumbnail(generation, row, thumbnail); }))
         return;
     if (rowCount < 0 || closing())
         return;

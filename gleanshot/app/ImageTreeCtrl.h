@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
 
 class IStatusMonitor;
 
@@ -85,6 +86,8 @@ private:
         QString pictureAddress;
     };
 
+    // vk::platform::callOnUiThread on this control; false when the control went away first.
+    bool onUiThread(const std::function<void()> &call);
     bool takePending(quint64 generation, PendingItem &item);
     bool closing() const;
     void setStatus(const QString &text) const;
