@@ -173,3 +173,21 @@ TEST_F(ItemListTest, TickedAndUntickedRowColoursInBothDisplays)
         }
     }
 }
+
+// The main window closing ends the row loop after the row in hand, and no thumbnail is fetched.
+TEST_F(ItemListTest, ClosingEndsTheLoopsAtTheirNextCheck)
+{
+    GS_SKIP_WITHOUT_SERVER(server);
+    for (const char *name : {"a", "b", "c"})
+        addItem(QString::fromLatin1(name), QByteArray("/pic/") + name + ".png",
+                gstest::Answer::ok(encode(filled(8, 8, kGreen), "PNG"), "image/png"));
+    monitor.raiseAfter(RecordingStatusMonitor::Flag::Closing, QStringLiteral("setStatusText"), 1);
+
+    runToEnd(new LoadImageTask);
+
+    ASSERT_EQ(list.GetItemCount(), 1);
+    EXPECT_EQ(list.GetItemText(0, 0), QStringLiteral("1.a"));
+    EXPECT_EQ(statusTexts(), QStringList({QStringLiteral("正在显示第【1/3】个相册【1.a】"), QString(), QString()}));
+    EXPECT_TRUE(server.targets().empty());
+    EXPECT_TRUE(samePixels(imageOf(0), placeholderPixels()));
+}
