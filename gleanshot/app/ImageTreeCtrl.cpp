@@ -52,7 +52,8 @@ QString rowText(int number, const QString &name)
 
 using namespace gleanshot::itemlist;
 
-CImageTreeCtrl::CImageTreeCtrl(QWidget *parent, quint32 style) : CColorListCtrl(parent, style)
+CImageTreeCtrl::CImageTreeCtrl(QWidget *parent, quint32 style)
+    : CColorListCtrl(parent, style), m_runCarriedCalls([this] { runCarriedCalls(); })
 {
     registerItemListResources();
 }
@@ -79,19 +80,39 @@ void CImageTreeCtrl::setStatus(const QString &text) const
         monitor->setStatusText(text);
 }
 
+// A worker's call reaches the interface thread through m_carried, under m_carryLock, and the
+// interface thread runs every call queued so far each time it is called; so a call and its
+// results are ordered by a mutex that thread checkers see, not only by the semaphore inside the
+// blocking queued connection. The function handed to callOnUiThread is a member made on the
+// interface thread, so that thread reads nothing the worker wrote without that order.
 bool CImageTreeCtrl::onUiThread(const std::function<void()> &call)
 {
-    // The helper waits on Qt's own primitives; the explicit release/acquire pair states the order
-    // between what the worker wrote before the call, the call, and what the worker reads after
-    // it, in a form that thread checkers see as well.
-    std::atomic<int> handshake{0};
-    handshake.store(1, std::memory_order_release);
-    const bool ran = vk::platform::callOnUiThread(this, [&] {
-        (void)handshake.load(std::memory_order_acquire);
-        call();
-        handshake.store(2, std::memory_order_release);
-    });
-    return handshake.load(std::memory_order_acquire) == 2 && ran;
+    CarriedCall carried{&call};
+    {
+        std::lock_guard<std::mutex> hold(m_carryLock);
+        m_carried.push_back(&carried);
+    }
+    if (!vk::platform::callOnUiThread(this, m_runCarriedCalls))
+        return false;   // the control is gone: nothing of it may be touched any more
+    std::lock_guard<std::mutex> hold(m_carryLock);
+    return carried.done;
+}
+
+void CImageTreeCtrl::runCarriedCalls()
+{
+    for (;;) {
+        CarriedCall *next = nullptr;
+        {
+            std::lock_guard<std::mutex> hold(m_carryLock);
+            if (m_carried.empty())
+                return;
+            next = m_carried.front();
+            m_carried.pop_front();
+        }
+        (*next->call)();
+        std::lock_guard<std::mutex> hold(m_carryLock);
+        next->done = true;
+    }
 }
 
 void CImageTreeCtrl::initImageList()

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <deque>
 #include <functional>
+#include <mutex>
 
 class IStatusMonitor;
 
@@ -86,8 +87,16 @@ private:
         QString pictureAddress;
     };
 
-    // vk::platform::callOnUiThread on this control; false when the control went away first.
+    // A worker's call waiting to run on the interface thread.
+    struct CarriedCall {
+        const std::function<void()> *call;
+        bool done = false;   // guarded by m_carryLock
+    };
+
+    // Runs `call` on the interface thread (vk::platform::callOnUiThread on this control) and
+    // waits for it; false when the control went away first.
     bool onUiThread(const std::function<void()> &call);
+    void runCarriedCalls();
     bool takePending(quint64 generation, PendingItem &item);
     bool closing() const;
     void setStatus(const QString &text) const;
@@ -104,6 +113,9 @@ private:
     std::atomic<quint64> m_generation{0}; // changed under m_pendingLock
     std::atomic<IStatusMonitor *> m_owner{nullptr};
     std::atomic<int> m_displayMode{kThumbnailDisplay};
+    std::mutex m_carryLock;
+    std::deque<CarriedCall *> m_carried;   // guarded by m_carryLock
+    const std::function<void()> m_runCarriedCalls;
     CImageList m_imageList;
     QPixmap m_placeholder;
 };

@@ -4,7 +4,7 @@
 //  - the bookkeeping inside vk::platform::callOnUiThread (its queued call object and its "ran"
 //    flag), ordered by the blocking queued connection's semaphore. Only reports whose innermost
 //    frame lies in that file are left aside: the calls it carries (the item list's code) are
-//    still checked, and the item list orders its own data with an atomic handshake;
+//    still checked, and the item list hands its calls over under a mutex of its own;
 //  - what Qt's own code does through the checked C library calls (memcpy, new, delete) on
 //    behalf of its image thread pool, which converts and scales images in pieces and orders
 //    them with Qt's primitives. The plain memory accesses of Qt are not checked in any case;
