@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -22,8 +23,6 @@ VENEERKIT_API int g_bSysMenu = 0;
 
 namespace {
 
-constexpr quint32 SC_CLOSE = 0xF060;
-constexpr quint32 kSysCommandMask = 0xFFF0;
 constexpr quint32 kCaptionButtonStyles = WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 
 // Caption button: which pressedButton value it has, and its bitmaps by state.
@@ -296,8 +295,53 @@ void CColorDialogEx::OnSysClose()
 
 void CColorDialogEx::OnSysCommand(quint32 command)
 {
-    if ((command & kSysCommandMask) == SC_CLOSE)
+    // What the platform's default processing does with each system command; the low four bits
+    // carry how the command was given and are ignored.
+    const quint32 style = FrameStyle();
+    switch (command & kSysCommandMask) {
+    case SC_CLOSE:
         OnSysClose();
+        break;
+    case SC_RESTORE:
+        restoreWindow();
+        break;
+    case SC_MINIMIZE:
+        if (style & WS_MINIMIZEBOX)
+            showMinimized();
+        break;
+    case SC_MAXIMIZE:
+        if (style & WS_MAXIMIZEBOX)
+            showMaximized();
+        break;
+    case SC_MOVE:
+        beginCommandDrag(HTCAPTION);
+        break;
+    case SC_SIZE:
+        if (style & WS_THICKFRAME)
+            beginCommandDrag(HTBOTTOMRIGHT);
+        break;
+    default:
+        break;   // a command nobody knows does nothing
+    }
+}
+
+void CColorDialogEx::restoreWindow()
+{
+    // A minimised window comes back as it was before (maximised or not); a maximised one normal.
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    else if (isMaximized())
+        showNormal();
+}
+
+void CColorDialogEx::AppendSystemMenuItem(quint32 command, const QString &text)
+{
+    systemMenuExtras.append(SystemMenuItem{command, text});
+}
+
+void CColorDialogEx::AppendSystemMenuSeparator()
+{
+    systemMenuExtras.append(SystemMenuItem{0, QString()});
 }
 
 void CColorDialogEx::OnMenuCommand(quint32 id)
@@ -868,6 +912,10 @@ void CColorDialogEx::mousePressEvent(QMouseEvent *event)
         QDialog::mousePressEvent(event);
         return;
     }
+    if (commandDrag) {
+        endCommandDrag();
+        return;
+    }
     const QPoint pos = event->position().toPoint();
     const int hit = hitAt(pos);
     if (event->button() == Qt::RightButton) {
@@ -909,7 +957,7 @@ void CColorDialogEx::mouseMoveEvent(QMouseEvent *event)
         QDialog::mouseMoveEvent(event);
         return;
     }
-    if (dragHit && (event->buttons() & Qt::LeftButton)) {
+    if (dragHit && (commandDrag || (event->buttons() & Qt::LeftButton))) {
         continueDrag(event);
         return;
     }
@@ -936,7 +984,7 @@ void CColorDialogEx::mouseDoubleClickEvent(QMouseEvent *event)
     }
     const int hit = hitAt(event->position().toPoint());
     if (hit == HTCAPTION && (FrameStyle() & WS_MAXIMIZEBOX))
-        toggleMaximised();
+        OnSysCommand((isMaximized() ? SC_RESTORE : SC_MAXIMIZE) | quint32(HTCAPTION));
 }
 
 void CColorDialogEx::leaveEvent(QEvent *event)
@@ -951,6 +999,23 @@ void CColorDialogEx::leaveEvent(QEvent *event)
 
 void CColorDialogEx::keyPressEvent(QKeyEvent *event)
 {
+    if (commandDrag && (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return)) {
+        if (event->key() == Qt::Key_Escape)
+            setGeometry(dragStartGeometry);
+        endCommandDrag();
+        return;
+    }
+    // Alt+Space opens the system menu below the caption's left end; Alt+F4 is the command "close".
+    if (HasCaption() && event->modifiers() == Qt::AltModifier) {
+        if (event->key() == Qt::Key_Space) {
+            showSystemMenu(mapToGlobal(QPoint(FrameWidth(), FrameHeight() + SM_CYSIZE + 1)));
+            return;
+        }
+        if (event->key() == Qt::Key_F4) {
+            OnSysCommand(SC_CLOSE);
+            return;
+        }
+    }
     // Alt with an entry's mnemonic letter opens that entry, as the system's menu bar does.
     if (HasMenu() && (event->modifiers() & Qt::AltModifier)) {
         const QList<QAction *> entries = barActions();
@@ -1000,28 +1065,61 @@ void CColorDialogEx::continueDrag(QMouseEvent *event)
 void CColorDialogEx::showSystemMenu(const QPoint &globalPos)
 {
     // The system menu keeps the platform's look: it is marked so the drop-down skin passes it by.
+    // Every entry, the window's own appended ones too, is a system command for OnSysCommand.
     const quint32 style = FrameStyle();
+    const bool maximised = isMaximized(), minimised = isMinimized();
     QMenu systemMenu(this);
     CVeneerkitApp::MarkSystemMenu(&systemMenu);
-    QAction *restore = systemMenu.addAction(QStringLiteral("还原(&R)"));
-    QAction *minimise = systemMenu.addAction(QStringLiteral("最小化(&N)"));
-    QAction *maximise = systemMenu.addAction(QStringLiteral("最大化(&X)"));
+    auto add = [&](quint32 command, const QString &text, bool enabled) {
+        QAction *entry = systemMenu.addAction(text);
+        entry->setData(command);
+        entry->setEnabled(enabled);
+    };
+    add(SC_RESTORE, QStringLiteral("还原(&R)"), maximised || minimised);
+    add(SC_MOVE, QStringLiteral("移动(&M)"), !maximised);
+    add(SC_SIZE, QStringLiteral("大小(&S)"), (style & WS_THICKFRAME) && !maximised);
+    add(SC_MINIMIZE, QStringLiteral("最小化(&N)"), (style & WS_MINIMIZEBOX) && !minimised);
+    add(SC_MAXIMIZE, QStringLiteral("最大化(&X)"), (style & WS_MAXIMIZEBOX) && !maximised);
     systemMenu.addSeparator();
-    QAction *close = systemMenu.addAction(QStringLiteral("关闭(&C)\tAlt+F4"));
-    restore->setEnabled((style & WS_MAXIMIZEBOX) && isMaximized());
-    minimise->setEnabled(style & WS_MINIMIZEBOX);
-    maximise->setEnabled((style & WS_MAXIMIZEBOX) && !isMaximized());
+    add(SC_CLOSE, QStringLiteral("关闭(&C)\tAlt+F4"), true);
+    for (const SystemMenuItem &extra : systemMenuExtras) {
+        if (extra.command == 0)
+            systemMenu.addSeparator();
+        else
+            add(extra.command, extra.text, true);
+    }
     g_bSysMenu = 1;
     QAction *chosen = systemMenu.exec(globalPos);
     g_bSysMenu = 0;
-    if (chosen == restore)
-        showNormal();
-    else if (chosen == minimise)
-        showMinimized();
-    else if (chosen == maximise)
-        showMaximized();
-    else if (chosen == close)
-        OnSysCommand(SC_CLOSE);
+    if (chosen)
+        OnSysCommand(chosen->data().toUInt());
+}
+
+// A move or size chosen as a command (system menu, keyboard): the window follows the mouse without
+// a button held, and the next click ends it.
+void CColorDialogEx::beginCommandDrag(int hit)
+{
+    if (isMaximized() || isMinimized())
+        return;
+    dragHit = hit;
+    dragStartGlobal = QCursor::pos();
+    dragStartGeometry = geometry();
+    dragging = true;
+    commandDrag = true;
+    if (resizeEdges(hit))
+        setCursor(resizeCursor(resizeEdges(hit)));
+    else
+        setCursor(Qt::SizeAllCursor);
+    grabMouse();
+}
+
+void CColorDialogEx::endCommandDrag()
+{
+    commandDrag = false;
+    dragHit = 0;
+    dragging = false;
+    unsetCursor();
+    releaseMouse();
 }
 
 // ---- Message boxes ----

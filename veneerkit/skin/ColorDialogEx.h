@@ -100,7 +100,14 @@ public:
     CNormMenu *GetMenu() { return &menu; }
     bool HasMenu() const;
 
+    // A system command (SkinTheme::SC_*, low four bits ignored): restore, minimise, maximise, move
+    // and size act on the window, close calls OnSysClose, anything else does nothing. Every entry of
+    // the system menu comes here with its command value.
     virtual void OnSysCommand(quint32 command);
+    // Appends an entry (or a separator) to the window's system menu, after the platform's entries;
+    // choosing it calls OnSysCommand(command). Use command values below 0xF000.
+    void AppendSystemMenuItem(quint32 command, const QString &text);
+    void AppendSystemMenuSeparator();
     // The brush a control of that kind is painted on.
     virtual QBrush OnCtlColor(QWidget *control, int ctlColor);
 
@@ -201,6 +208,9 @@ private:
     void beginDrag(QMouseEvent *event, int hit);
     void continueDrag(QMouseEvent *event);
     void showSystemMenu(const QPoint &globalPos);
+    void restoreWindow();
+    void beginCommandDrag(int hit);
+    void endCommandDrag();
     void toggleMaximised();
     int hitAt(const QPoint &windowPos) const;
 
@@ -233,4 +243,11 @@ private:
     QRect dragStartGeometry;
     bool dragByPlatform = false;
     bool dragging = false;
+    // A move or size given as a system command: the window follows the mouse until a click.
+    bool commandDrag = false;
+    struct SystemMenuItem {
+        quint32 command;   // 0: a separator
+        QString text;
+    };
+    QList<SystemMenuItem> systemMenuExtras;
 };

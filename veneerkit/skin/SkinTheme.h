@@ -48,6 +48,15 @@ constexpr int HTBOTTOMRIGHT = 17;
 constexpr int HTBORDER = 18;
 constexpr int HTCLOSE = 20;
 
+// ---- System commands (the platform's values; the low four bits are masked off) ----
+constexpr quint32 SC_SIZE = 0xF000;
+constexpr quint32 SC_MOVE = 0xF010;
+constexpr quint32 SC_MINIMIZE = 0xF020;
+constexpr quint32 SC_MAXIMIZE = 0xF030;
+constexpr quint32 SC_CLOSE = 0xF060;
+constexpr quint32 SC_RESTORE = 0xF120;
+constexpr quint32 kSysCommandMask = 0xFFF0;
+
 // ---- Dialog end codes ----
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
