@@ -4,6 +4,7 @@
 #include "veneerkit/skin/ColorDialogEx.h"
 #include "veneerkit/skin/GrayDialogEx.h"
 #include "veneerkit/skin/SkinTheme.h"
+#include "veneerkit/skin/WindowsCodes.h"
 
 #include <QApplication>
 #include <QImage>
@@ -13,7 +14,7 @@ template <class Base>
 class FrameProbe : public Base
 {
 public:
-    explicit FrameProbe(quint32 style = SkinTheme::kMainWindowStyle, QWidget *parent = nullptr) : Base(1u, parent)
+    explicit FrameProbe(quint32 style = vk::kMainWindowStyle, QWidget *parent = nullptr) : Base(1u, parent)
     {
         this->SetWindowStyle(style);
         this->setWindowTitle(QString());

@@ -7,7 +7,8 @@
 
 #include <gtest/gtest.h>
 
-using namespace SkinTheme;
+using namespace vk;
+using namespace vk::theme;
 
 namespace {
 

@@ -11,7 +11,8 @@
 
 #include <gtest/gtest.h>
 
-using namespace SkinTheme;
+using namespace vk;
+using namespace vk::theme;
 
 namespace {
 
@@ -73,7 +74,7 @@ TEST(MenuItems, SizesOfBarEntriesDropDownItemsAndSeparators)
         {sample.recent, {metrics.horizontalAdvance(QStringLiteral("最近的文件")) + 40, h + 6}},
     };
     for (const Case &c : cases) {
-        vkmenu::MEASUREITEMSTRUCT mis;
+        vk::menu::MEASUREITEMSTRUCT mis;
         mis.itemID = CNormMenu::ItemId(c.action);
         mis.itemData = CNormMenu::ItemData(c.action);
         sample.menu.MeasureItem(&mis, nullptr);

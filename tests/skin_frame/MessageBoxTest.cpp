@@ -13,7 +13,8 @@
 
 #include <functional>
 
-using namespace SkinTheme;
+using namespace vk;
+using namespace vk::theme;
 
 namespace {
 

@@ -193,7 +193,7 @@ void rightClickCaption(QWidget *dialog)
     sendMouse(dialog, QEvent::MouseButtonPress, QPoint(150, 12), Qt::RightButton);
 }
 
-TEST(SystemMenu, OwnEntryComesBackWithItsValueAndTheRestGoesThroughTheBase)
+TEST(SystemMenuEntries, OwnEntryComesBackWithItsValueAndTheRestGoesThroughTheBase)
 {
     AboutWindow window;
     bringTo(window, Start::Normal);
@@ -232,7 +232,7 @@ TEST(SystemMenu, OwnEntryComesBackWithItsValueAndTheRestGoesThroughTheBase)
     EXPECT_EQ(window.aboutShown, 1);
 }
 
-TEST(SystemMenu, KeyboardOpensItAndClosesThroughTheCommand)
+TEST(SystemMenuEntries, KeyboardOpensItAndClosesThroughTheCommand)
 {
     AboutWindow window;
     bringTo(window, Start::Normal);
@@ -251,7 +251,7 @@ TEST(SystemMenu, KeyboardOpensItAndClosesThroughTheCommand)
     EXPECT_EQ(stateOf(window), State::Closed);
 }
 
-TEST(SystemMenu, DoubleClickOnTheCaptionIsACommand)
+TEST(SystemMenuEntries, DoubleClickOnTheCaptionIsACommand)
 {
     AboutWindow window;
     bringTo(window, Start::Normal);

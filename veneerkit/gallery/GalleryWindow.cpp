@@ -4,6 +4,7 @@
 #include "veneerkit/skin/MessageBox.h"
 #include "veneerkit/skin/NormButton.h"
 #include "veneerkit/skin/SkinTheme.h"
+#include "veneerkit/skin/WindowsCodes.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -41,7 +42,7 @@ const GalleryMessage *GalleryMessages(int *count)
 
 GalleryWindow::GalleryWindow(bool colourVariant) : CGrayDialogEx(QStringLiteral("GALLERY")), colour(colourVariant)
 {
-    SetWindowStyle(SkinTheme::kMainWindowStyle);
+    SetWindowStyle(vk::kMainWindowStyle);
     setWindowTitle(QStringLiteral("veneerkit 控件一览"));
     resize(1180, 720);
     buildMenu();
@@ -90,7 +91,7 @@ bool GalleryWindow::OnInitDialog()
 {
     CGrayDialogEx::OnInitDialog();
     if (colour)
-        SetBackgroundColor(SkinTheme::kBackgroundColor);
+        SetBackgroundColor(vk::theme::kBackgroundColor);
     return true;
 }
 
@@ -112,7 +113,7 @@ void GalleryWindow::OnMenuCommand(quint32 id)
 {
     lastCommand = QString::number(id);
     if (id == kExit)
-        EndDialog(SkinTheme::IDOK);
+        EndDialog(vk::IDOK);
     else if (id == kAbout)
         MessageBoxW(QStringLiteral("veneerkit 控件一览"), QStringLiteral("关于"), 0x40, LANGUAGE_CHINESE);
     CGrayDialogEx::OnMenuCommand(id);

@@ -4,6 +4,7 @@
 #include "veneerkit/skin/MessageBox.h"
 #include "veneerkit/skin/SkinInit.h"
 #include "veneerkit/skin/SkinTheme.h"
+#include "veneerkit/skin/WindowsCodes.h"
 #include "veneerkit/skin/StringTable.h"
 #include "veneerkit/skin/TextExtent.h"
 
@@ -17,7 +18,8 @@
 #include <QPainter>
 #include <QWindow>
 
-using namespace SkinTheme;
+using namespace vk;
+using namespace vk::theme;
 
 VENEERKIT_API int g_bSysMenu = 0;
 
@@ -717,24 +719,24 @@ void CColorDialogEx::drawMenuBarEntries(QPainter *dc)
     for (int i = 0; i < entries.size(); ++i) {
         if (i != selectedEntry && i != hotEntry)
             continue;
-        vkdraw::DRAWITEMSTRUCT dis;
+        vk::DRAWITEMSTRUCT dis;
         dis.dc = dc;
         dis.rcItem = rects[i];
         dis.itemID = int(CNormMenu::ItemId(entries[i]));
         dis.itemData = CNormMenu::ItemData(entries[i]);
-        dis.itemState = i == selectedEntry ? vkdraw::ODS_SELECTED : vkdraw::ODS_HOTLIGHT;
+        dis.itemState = i == selectedEntry ? vk::ODS_SELECTED : vk::ODS_HOTLIGHT;
         if (dis.itemData)
             OnDrawItem(0, &dis);
     }
 }
 
-void CColorDialogEx::OnMeasureItem(int controlId, vkmenu::MEASUREITEMSTRUCT *mis)
+void CColorDialogEx::OnMeasureItem(int controlId, vk::menu::MEASUREITEMSTRUCT *mis)
 {
     if (controlId == 0)
         menu.MeasureItem(mis, nullptr);
 }
 
-void CColorDialogEx::OnDrawItem(int controlId, vkdraw::DRAWITEMSTRUCT *dis)
+void CColorDialogEx::OnDrawItem(int controlId, vk::DRAWITEMSTRUCT *dis)
 {
     if (controlId == 0)
         menu.DrawItem(dis, dis->dc);

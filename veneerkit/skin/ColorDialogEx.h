@@ -11,6 +11,7 @@
 // first shown.
 #include "veneerkit/platform/VeneerkitExport.h"
 #include "veneerkit/skin/NormMenu.h"
+#include "veneerkit/skin/WindowsCodes.h"
 
 #include <QBrush>
 #include <QDialog>
@@ -29,17 +30,6 @@ enum DLG_LANGUAGE : int {   // any other value acts as LANGUAGE_DEFAULT
     LANGUAGE_CHINESE = 2,
 };
 
-// Kinds of control asked about in OnCtlColor (the platform's values).
-enum CtlColorType {
-    CTLCOLOR_MSGBOX = 0,
-    CTLCOLOR_EDIT = 1,
-    CTLCOLOR_LISTBOX = 2,
-    CTLCOLOR_BTN = 3,
-    CTLCOLOR_DLG = 4,
-    CTLCOLOR_SCROLLBAR = 5,
-    CTLCOLOR_STATIC = 6,
-};
-
 class VENEERKIT_API CColorDialogEx : public QDialog
 {
     Q_OBJECT
@@ -51,7 +41,7 @@ public:
     quint32 TemplateId() const { return templateId; }
     QString TemplateName() const { return templateName; }
 
-    // ---- Window style (SkinTheme::WS_*); set it before the dialog is first shown ----
+    // ---- Window style (vk::theme::WS_*); set it before the dialog is first shown ----
     quint32 GetStyle() const { return liveStyle; }
     void SetWindowStyle(quint32 style);
     void ModifyStyle(quint32 remove, quint32 add);
@@ -100,7 +90,7 @@ public:
     CNormMenu *GetMenu() { return &menu; }
     bool HasMenu() const;
 
-    // A system command (SkinTheme::SC_*, low four bits ignored): restore, minimise, maximise, move
+    // A system command (vk::theme::SC_*, low four bits ignored): restore, minimise, maximise, move
     // and size act on the window, close calls OnSysClose, anything else does nothing. Every entry of
     // the system menu comes here with its command value.
     virtual void OnSysCommand(quint32 command);
@@ -126,8 +116,8 @@ public:
     virtual bool OnNcActivate(bool active);
     virtual void OnInitMenu(CNormMenu *initMenu);
     virtual void OnActivateApp(bool active);
-    virtual void OnMeasureItem(int controlId, vkmenu::MEASUREITEMSTRUCT *mis);
-    virtual void OnDrawItem(int controlId, vkdraw::DRAWITEMSTRUCT *dis);
+    virtual void OnMeasureItem(int controlId, vk::menu::MEASUREITEMSTRUCT *mis);
+    virtual void OnDrawItem(int controlId, vk::DRAWITEMSTRUCT *dis);
     virtual int MessageBoxW(const QString &text, quint32 captionId, quint32 type = 0,
                             DLG_LANGUAGE language = LANGUAGE_DEFAULT);
     virtual int MessageBoxW(const QString &text, const QString &caption, quint32 type = 0,

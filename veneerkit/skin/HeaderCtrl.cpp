@@ -104,7 +104,7 @@ void CHeaderCtrl::SetScrollOffset(int offset)
 QSize CHeaderCtrl::sizeHint() const
 {
     return QSize(ItemsRight() + scrollOffset,
-                 qMax(SkinControls::kHeaderDefaultHeight, fontMetrics().height() + 8));
+                 qMax(vk::controls::kHeaderDefaultHeight, fontMetrics().height() + 8));
 }
 
 void CHeaderCtrl::paintEvent(QPaintEvent *)

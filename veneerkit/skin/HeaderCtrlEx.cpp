@@ -1,13 +1,12 @@
 #include "veneerkit/skin/HeaderCtrlEx.h"
 
-#include "veneerkit/skin/ListCtrlEx.h"
 #include "veneerkit/skin/SkinThemeControls.h"
 
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
-using namespace SkinControls;
+using namespace vk::controls;
 
 CHeaderCtrlEx::CHeaderCtrlEx(QWidget *parent) : CHeaderCtrl(parent)
 {
@@ -119,8 +118,6 @@ void CHeaderCtrlEx::mousePressEvent(QMouseEvent *event)
         checked = !checked;
         update();
         emit checkBoxToggled(checked);
-        if (ownerList && ownerList->GetData())
-            ownerList->HeaderCheck(checked ? 1 : 0);
         return;
     }
     CHeaderCtrl::mousePressEvent(event);

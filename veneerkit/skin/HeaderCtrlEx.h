@@ -2,12 +2,10 @@
 
 // CHeaderCtrlEx: the skinned column header. Items are painted from images 1043 (normal), 1042 (under
 // the mouse) and 1041 (pressed) by nine-slice; the space right of the last item gets the normal
-// image. In check-box mode the first item carries a check box whose changes reach the owner list's
-// data source through onHeaderCheck.
+// image. In check-box mode the first item carries a check box; a change by the user is announced
+// with checkBoxToggled (the list that owns the header listens to it).
 #include "veneerkit/platform/VeneerkitExport.h"
 #include "veneerkit/skin/HeaderCtrl.h"
-
-class CListCtrlEx;
 
 class VENEERKIT_API CHeaderCtrlEx : public CHeaderCtrl
 {
@@ -23,8 +21,6 @@ public:
     bool GetCheckState() const { return checked; }
     void SetCheckState(bool on);
     int HotItem() const { return hotItem; }
-    void SetOwnerList(CListCtrlEx *list) { ownerList = list; }
-    CListCtrlEx *OwnerList() const { return ownerList; }
 
 signals:
     // The header check box was toggled by the user.
@@ -45,5 +41,4 @@ private:
     int hotItem = -1;
     bool checkBoxMode = false;
     bool checked = false;
-    CListCtrlEx *ownerList = nullptr;
 };

@@ -10,7 +10,7 @@
 #include <QPainter>
 #include <QScrollBar>
 
-using namespace SkinControls;
+using namespace vk::controls;
 
 namespace {
 constexpr int kIconTopGap = 4;

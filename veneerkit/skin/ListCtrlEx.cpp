@@ -5,7 +5,7 @@
 
 #include <QPainter>
 
-using namespace SkinControls;
+using namespace vk::controls;
 
 namespace {
 // The width a cell's text may take: the cell less 5 (first column) or less 10 (other columns).
@@ -17,6 +17,8 @@ int textRoom(int cellWidth, bool firstColumn)
 
 CListCtrlEx::CListCtrlEx(QWidget *parent, quint32 style) : CListCtrl(parent, style)
 {
+    // The header knows nothing of the list: the list listens to its check box.
+    connect(&header, &CHeaderCtrlEx::checkBoxToggled, this, [this](bool checked) { HeaderCheck(checked ? 1 : 0); });
     PreSubclassWindow();
 }
 
@@ -24,8 +26,8 @@ CListCtrlEx::~CListCtrlEx() = default;
 
 void CListCtrlEx::PreSubclassWindow()
 {
-    if (GetHeaderCtrl() && AttachHeader(&header))
-        header.SetOwnerList(this);
+    if (GetHeaderCtrl())
+        AttachHeader(&header);
     CListCtrl::PreSubclassWindow();
 }
 

@@ -26,7 +26,7 @@ public:
                      int subItem = -1) override;
     // Text colours of the columns 1 .. count - 1 in unselected owner-drawn rows (not owned).
     void SetColumnTextColors(const QRgb *colours, int count);
-    // Hands a header check change to the data source.
+    // Hands a header check change to the data source (the header's checkBoxToggled comes here).
     void HeaderCheck(int state);
 
     CHeaderCtrlEx &Header() { return header; }

@@ -2,6 +2,7 @@
 
 #include "veneerkit/skin/NormButton.h"
 #include "veneerkit/skin/SkinTheme.h"
+#include "veneerkit/skin/WindowsCodes.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -9,7 +10,8 @@
 #include <QScreen>
 #include <QStyle>
 
-using namespace SkinTheme;
+using namespace vk;
+using namespace vk::theme;
 
 namespace {
 

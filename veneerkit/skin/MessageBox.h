@@ -8,6 +8,7 @@
 #include "veneerkit/platform/VeneerkitExport.h"
 #include "veneerkit/skin/GrayDialogEx.h"
 #include "veneerkit/skin/SkinTheme.h"
+#include "veneerkit/skin/WindowsCodes.h"
 
 #include <QHash>
 #include <QList>
@@ -74,12 +75,12 @@ public:
     // caption: not owned, may be null (the application's name is shown then).
     SkinnedMessageBox(const QString &text, const QString *caption, quint32 type, QWidget *parent,
                       DLG_LANGUAGE language)
-        : Dialog(SkinTheme::kMessageBoxTemplate, parent), body(this, text, caption, type, language)
+        : Dialog(vk::theme::kMessageBoxTemplate, parent), body(this, text, caption, type, language)
     {
     }
 
-    void OnYes() { this->EndDialog(SkinTheme::IDYES); }
-    void OnNo() { this->EndDialog(SkinTheme::IDNO); }
+    void OnYes() { this->EndDialog(vk::IDYES); }
+    void OnNo() { this->EndDialog(vk::IDNO); }
     const MessageBoxBody &Body() const { return body; }
 
 protected:

@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-using namespace SkinControls;
+using namespace vk::controls;
 
 CMfcFrame::CMfcFrame(QWidget *parent) : QWidget(parent) {}
 

@@ -1,7 +1,8 @@
 #include "veneerkit/skin/NormMenu.h"
 
-#include "veneerkit/skin/DropDownSkin.h"
+#include "veneerkit/skin/DropDownPaint.h"
 #include "veneerkit/skin/SkinTheme.h"
+#include "veneerkit/skin/WindowsCodes.h"
 #include "veneerkit/skin/TextExtent.h"
 
 #include <QPainter>
@@ -12,7 +13,7 @@ const char *const kOwnerProperty = "vkNormMenu";
 const char *const kTextProperty = "vkItemText";
 } // namespace
 
-CNormMenu::CNormMenu(QWidget *parent) : QMenu(parent), nextAutoId(SkinTheme::kFirstAutoMenuId) {}
+CNormMenu::CNormMenu(QWidget *parent) : QMenu(parent), nextAutoId(vk::theme::kFirstAutoMenuId) {}
 
 CNormMenu::~CNormMenu() = default;
 
@@ -52,9 +53,9 @@ void CNormMenu::SetColor(QRgb bar, QRgb highlight)
 quint32 CNormMenu::ItemId(const QAction *action)
 {
     if (action->isSeparator())
-        return SkinTheme::kMenuIdSeparator;
+        return vk::theme::kMenuIdSeparator;
     if (action->menu())
-        return SkinTheme::kMenuIdPopup;
+        return vk::theme::kMenuIdPopup;
     return action->property(kIdProperty).toUInt();
 }
 
@@ -94,7 +95,7 @@ void CNormMenu::convertAction(QAction *action)
         return;
     if (!action->isSeparator() && !action->menu() && !action->property(kIdProperty).isValid())
         action->setProperty(kIdProperty, nextAutoId++);
-    itemTexts.push_back(action->text().left(SkinTheme::kMaxMenuText));
+    itemTexts.push_back(action->text().left(vk::theme::kMaxMenuText));
     action->setProperty(kTextProperty, QVariant::fromValue(quintptr(&itemTexts.back())));
     action->setProperty(kOwnerProperty, QVariant::fromValue<QObject *>(this));
     if (!action->isSeparator() && !action->menu()) {
@@ -108,32 +109,32 @@ QSize CNormMenu::GetTextExtent(const QString &text, QPainter *dc) const
     return MeasureTextLines(QFontMetrics(measureFont), text, 0);
 }
 
-void CNormMenu::MeasureItem(vkmenu::MEASUREITEMSTRUCT *mis, QPainter *dc)
+void CNormMenu::MeasureItem(vk::menu::MEASUREITEMSTRUCT *mis, QPainter *dc)
 {
     const auto *text = reinterpret_cast<const QString *>(mis->itemData);
     const QSize size = GetTextExtent(text ? *text : QString(), dc);
     if (IsBarEntry(mis->itemData)) {
         mis->itemWidth = size.width();
-        mis->itemHeight = size.height() + SkinTheme::kMenuBarEntryExtraHeight;
+        mis->itemHeight = size.height() + vk::theme::kMenuBarEntryExtraHeight;
     } else {
-        mis->itemWidth = size.width() + SkinTheme::kDropDownExtraWidth;
-        mis->itemHeight = size.height() + SkinTheme::kDropDownExtraHeight;
+        mis->itemWidth = size.width() + vk::theme::kDropDownExtraWidth;
+        mis->itemHeight = size.height() + vk::theme::kDropDownExtraHeight;
     }
 }
 
-void CNormMenu::DrawItem(const vkdraw::DRAWITEMSTRUCT *dis, QPainter *dc)
+void CNormMenu::DrawItem(const vk::DRAWITEMSTRUCT *dis, QPainter *dc)
 {
-    using namespace vkdraw;
+    using namespace vk;
     QPainter *itemDc = dis->dc;
     const bool inBar = dc != nullptr && itemDc == dc;
     const quint32 id = quint32(dis->itemID);
     const QRect &r = dis->rcItem;
     itemDc->save();
 
-    if (!inBar && id == SkinTheme::kMenuIdSeparator) {
+    if (!inBar && id == vk::theme::kMenuIdSeparator) {
         const int y = r.top() + r.height() / 2;
-        itemDc->setPen(QColor(SkinTheme::kMenuLineColor));
-        itemDc->drawLine(r.left() + SkinTheme::kDropDownTextLeft, y, r.right(), y);
+        itemDc->setPen(QColor(vk::theme::kMenuLineColor));
+        itemDc->drawLine(r.left() + vk::theme::kDropDownTextLeft, y, r.right(), y);
         itemDc->restore();
         return;
     }
@@ -142,12 +143,12 @@ void CNormMenu::DrawItem(const vkdraw::DRAWITEMSTRUCT *dis, QPainter *dc)
     const quint32 state = dis->itemState;
     if (state & ODS_SELECTED) {
         if (inBar)
-            DrawSelectedItemBackground(itemDc, r, id == SkinTheme::kMenuIdPopup);
+            DrawSelectedItemBackground(itemDc, r, id == vk::theme::kMenuIdPopup);
         else
             DrawHighlightItemBackground(itemDc, r);
     } else if (!(state & ODS_GRAYED)) {
         if (state & ODS_DISABLED) {
-            textColor = QColor(SkinTheme::kMenuDisabledText);
+            textColor = QColor(vk::theme::kMenuDisabledText);
         } else {
             if (state & (ODS_CHECKED | ODS_FOCUS | ODS_HOTLIGHT))
                 DrawHighlightItemBackground(itemDc, r);
@@ -155,7 +156,7 @@ void CNormMenu::DrawItem(const vkdraw::DRAWITEMSTRUCT *dis, QPainter *dc)
                 itemDc->fillRect(r, QColor(barColor));
             else
                 restoreBackground(itemDc, id, r);
-            textColor = QColor(SkinTheme::kMenuText);
+            textColor = QColor(vk::theme::kMenuText);
         }
     }
     if (!inBar)
@@ -165,7 +166,7 @@ void CNormMenu::DrawItem(const vkdraw::DRAWITEMSTRUCT *dis, QPainter *dc)
     itemDc->restore();
 }
 
-void CNormMenu::drawItemText(QPainter *dc, const vkdraw::DRAWITEMSTRUCT *dis, bool inBar) const
+void CNormMenu::drawItemText(QPainter *dc, const vk::DRAWITEMSTRUCT *dis, bool inBar) const
 {
     const auto *text = reinterpret_cast<const QString *>(dis->itemData);
     if (!text)
@@ -176,7 +177,7 @@ void CNormMenu::drawItemText(QPainter *dc, const vkdraw::DRAWITEMSTRUCT *dis, bo
     if (inBar) {
         dc->drawText(r, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, *text);
     } else {
-        const QRect textRect = r.adjusted(SkinTheme::kDropDownTextLeft, 0, 0, 0);
+        const QRect textRect = r.adjusted(vk::theme::kDropDownTextLeft, 0, 0, 0);
         dc->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, *text);
     }
 }
@@ -200,7 +201,7 @@ void CNormMenu::RefreshMap(QPainter *dc, quint32 itemId, const QRect &r)
     QPixmap background(r.size());
     QPainter capture(&background);
     capture.translate(-r.topLeft());
-    DropDownSkin::PaintBackground(capture, menuSize);
+    vk::dropdown::PaintBackground(capture, menuSize);
     capture.end();
     itemBackgrounds.emplace(itemId, background);
 }
@@ -208,8 +209,8 @@ void CNormMenu::RefreshMap(QPainter *dc, quint32 itemId, const QRect &r)
 void CNormMenu::DrawSelectedItemBackground(QPainter *dc, const QRect &r, bool opensPopup)
 {
     dc->save();
-    DrawStretched(*dc, LoadSkinImage(SkinTheme::kImageGutter), QRect(r.left() + 1, r.top(), r.width() - 2, r.height()));
-    dc->setPen(QColor(SkinTheme::kMenuLineColor));
+    DrawStretched(*dc, LoadSkinImage(vk::theme::kImageGutter), QRect(r.left() + 1, r.top(), r.width() - 2, r.height()));
+    dc->setPen(QColor(vk::theme::kMenuLineColor));
     const int left = r.left(), top = r.top(), right = r.left() + r.width() - 1, bottom = r.top() + r.height() - 1;
     dc->drawLine(left, bottom, left, top);
     dc->drawLine(left, top, right, top);
@@ -221,9 +222,9 @@ void CNormMenu::DrawSelectedItemBackground(QPainter *dc, const QRect &r, bool op
 
 void CNormMenu::DrawHighlightItemBackground(QPainter *dc, const QRect &r)
 {
-    const QPixmap left = LoadSkinImage(SkinTheme::kImageHighlightLeft);
-    const QPixmap right = LoadSkinImage(SkinTheme::kImageHighlightRight);
-    DrawStretched(*dc, LoadSkinImage(SkinTheme::kImageHighlightMiddle), r);
+    const QPixmap left = LoadSkinImage(vk::theme::kImageHighlightLeft);
+    const QPixmap right = LoadSkinImage(vk::theme::kImageHighlightRight);
+    DrawStretched(*dc, LoadSkinImage(vk::theme::kImageHighlightMiddle), r);
     DrawStretched(*dc, left, QRect(r.left(), r.top(), left.width(), r.height()));
     DrawStretched(*dc, right, QRect(r.left() + r.width() - right.width(), r.top(), right.width(), r.height()));
 }

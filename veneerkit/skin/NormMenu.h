@@ -4,7 +4,7 @@
 // bar that the dialog frame paints; their submenus are the drop-downs. ChangeMenuItem turns every
 // item owner-drawn (the text is kept in the menu), MeasureItem sizes them and DrawItem paints them
 // with the library's menu bitmaps; the drop-down frames themselves are painted by the skin that the
-// library installs for every drop-down menu (DropDownSkin.h).
+// library installs for every drop-down menu (DropDownSkin.h), both with the painting of DropDownPaint.h.
 #include "veneerkit/platform/VeneerkitExport.h"
 #include "veneerkit/skin/ControlPaint.h"
 
@@ -17,7 +17,7 @@
 #include <map>
 #include <optional>
 
-namespace vkmenu {
+namespace vk::menu {
 
 // One measuring request: the item and the size the menu answers.
 struct MEASUREITEMSTRUCT {
@@ -27,7 +27,7 @@ struct MEASUREITEMSTRUCT {
     quintptr itemData = 0;   // the item's text (const QString *), as ChangeMenuItem stored it
 };
 
-} // namespace vkmenu
+} // namespace vk::menu
 
 class VENEERKIT_API CNormMenu : public QMenu
 {
@@ -49,10 +49,10 @@ public:
 
     // Makes every item of the menu (and of its submenus) owner-drawn by this menu.
     void ChangeMenuItem(QMenu *target);
-    void MeasureItem(vkmenu::MEASUREITEMSTRUCT *mis, QPainter *dc);
+    void MeasureItem(vk::menu::MEASUREITEMSTRUCT *mis, QPainter *dc);
     // dc is the dialog's own painter: an item drawn on it (dis.dc == dc) is a menu-bar entry, any
     // other is a drop-down item.
-    void DrawItem(const vkdraw::DRAWITEMSTRUCT *dis, QPainter *dc);
+    void DrawItem(const vk::DRAWITEMSTRUCT *dis, QPainter *dc);
     QSize GetTextExtent(const QString &text, QPainter *dc) const;
 
     // The identifier of an item: 0 for separators, all ones for entries that open a drop-down.
@@ -76,7 +76,7 @@ protected:
 private:
     void convertAction(QAction *action);
     void restoreBackground(QPainter *dc, quint32 itemId, const QRect &r) const;
-    void drawItemText(QPainter *dc, const vkdraw::DRAWITEMSTRUCT *dis, bool inBar) const;
+    void drawItemText(QPainter *dc, const vk::DRAWITEMSTRUCT *dis, bool inBar) const;
 
     std::optional<QFont> font;
     std::list<QString> itemTexts;

@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-using namespace SkinControls;
+using namespace vk::controls;
 
 namespace {
 
