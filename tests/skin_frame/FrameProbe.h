@@ -22,7 +22,7 @@ public:
     }
     using Base::HitTest;
     using Base::SystemHitTest;
-    QPixmap CaptionCache() const { return this->captionBitmap; }
+    QPixmap CaptionCache() const { return this->m_captionBitmap; }
     // Shown, initialised, at a known place, and painted into an image.
     QImage Shot()
     {

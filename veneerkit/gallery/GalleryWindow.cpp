@@ -40,7 +40,7 @@ const GalleryMessage *GalleryMessages(int *count)
     return kMessages;
 }
 
-GalleryWindow::GalleryWindow(bool colourVariant) : CGrayDialogEx(QStringLiteral("GALLERY")), colour(colourVariant)
+GalleryWindow::GalleryWindow(bool colourVariant) : CGrayDialogEx(QStringLiteral("GALLERY")), m_colour(colourVariant)
 {
     SetWindowStyle(vk::kMainWindowStyle);
     setWindowTitle(QStringLiteral("veneerkit 控件一览"));
@@ -78,7 +78,7 @@ void GalleryWindow::buildClient()
     for (int i = 0; i < count; ++i) {
         auto *button = new CNormButton(QString::fromLatin1(messages[i].label), boxes);
         button->setMinimumHeight(25);
-        connect(button, &QPushButton::clicked, this, [this, i] { ShowMessage(i, colour); });
+        connect(button, &QPushButton::clicked, this, [this, i] { ShowMessage(i, m_colour); });
         boxLayout->addWidget(button);
     }
     boxLayout->addStretch();
@@ -90,7 +90,7 @@ void GalleryWindow::buildClient()
 bool GalleryWindow::OnInitDialog()
 {
     CGrayDialogEx::OnInitDialog();
-    if (colour)
+    if (m_colour)
         SetBackgroundColor(vk::theme::kBackgroundColor);
     return true;
 }
@@ -111,7 +111,7 @@ int GalleryWindow::ShowMessage(int index, bool colourVariant)
 
 void GalleryWindow::OnMenuCommand(quint32 id)
 {
-    lastCommand = QString::number(id);
+    m_lastCommand = QString::number(id);
     if (id == kExit)
         EndDialog(vk::IDOK);
     else if (id == kAbout)

@@ -16,11 +16,11 @@ public:
 
     void DrawItem(const vk::DRAWITEMSTRUCT &dis) override;
     virtual void SetCheckBoxMode(bool on);
-    virtual bool GetCheckBoxMode() const { return checkBoxMode; }
+    virtual bool GetCheckBoxMode() const { return m_checkBoxMode; }
 
-    bool GetCheckState() const { return checked; }
+    bool GetCheckState() const { return m_checked; }
     void SetCheckState(bool on);
-    int HotItem() const { return hotItem; }
+    int HotItem() const { return m_hotItem; }
 
 signals:
     // The header check box was toggled by the user.
@@ -37,8 +37,8 @@ private:
     void drawCheckBox(QPainter &dc, const QRect &item) const;
     bool hitsCheckBox(const QPoint &point) const;
 
-    bool tracking = false;
-    int hotItem = -1;
-    bool checkBoxMode = false;
-    bool checked = false;
+    bool m_tracking = false;
+    int m_hotItem = -1;
+    bool m_checkBoxMode = false;
+    bool m_checked = false;
 };

@@ -13,7 +13,7 @@ const char *const kOwnerProperty = "vkNormMenu";
 const char *const kTextProperty = "vkItemText";
 } // namespace
 
-CNormMenu::CNormMenu(QWidget *parent) : QMenu(parent), nextAutoId(vk::theme::kFirstAutoMenuId) {}
+CNormMenu::CNormMenu(QWidget *parent) : QMenu(parent), m_nextAutoId(vk::theme::kFirstAutoMenuId) {}
 
 CNormMenu::~CNormMenu() = default;
 
@@ -36,18 +36,18 @@ QMenu *CNormMenu::AppendPopup(const QString &text, QMenu *into)
 
 void CNormMenu::SetFont(const QFont &itemFont)
 {
-    font = itemFont;
+    m_font = itemFont;
 }
 
 QFont CNormMenu::GetFont() const
 {
-    return font.value_or(QMenu::font());
+    return m_font.value_or(QMenu::font());
 }
 
 void CNormMenu::SetColor(QRgb bar, QRgb highlight)
 {
-    barColor = bar;
-    highlightColor = highlight;
+    m_barColor = bar;
+    m_highlightColor = highlight;
 }
 
 quint32 CNormMenu::ItemId(const QAction *action)
@@ -94,9 +94,9 @@ void CNormMenu::convertAction(QAction *action)
     if (OwnerOf(action) == this)
         return;
     if (!action->isSeparator() && !action->menu() && !action->property(kIdProperty).isValid())
-        action->setProperty(kIdProperty, nextAutoId++);
-    itemTexts.push_back(action->text().left(vk::theme::kMaxMenuText));
-    action->setProperty(kTextProperty, QVariant::fromValue(quintptr(&itemTexts.back())));
+        action->setProperty(kIdProperty, m_nextAutoId++);
+    m_itemTexts.push_back(action->text().left(vk::theme::kMaxMenuText));
+    action->setProperty(kTextProperty, QVariant::fromValue(quintptr(&m_itemTexts.back())));
     action->setProperty(kOwnerProperty, QVariant::fromValue<QObject *>(this));
     if (!action->isSeparator() && !action->menu()) {
         connect(action, &QAction::triggered, this, [this, action] { emit commandTriggered(ItemId(action)); });
@@ -105,7 +105,7 @@ void CNormMenu::convertAction(QAction *action)
 
 QSize CNormMenu::GetTextExtent(const QString &text, QPainter *dc) const
 {
-    const QFont measureFont = font ? *font : (dc ? dc->font() : QMenu::font());
+    const QFont measureFont = m_font ? *m_font : (dc ? dc->font() : QMenu::font());
     return MeasureTextLines(QFontMetrics(measureFont), text, 0);
 }
 
@@ -153,7 +153,7 @@ void CNormMenu::DrawItem(const vk::DRAWITEMSTRUCT *dis, QPainter *dc)
             if (state & (ODS_CHECKED | ODS_FOCUS | ODS_HOTLIGHT))
                 DrawHighlightItemBackground(itemDc, r);
             else if (inBar)
-                itemDc->fillRect(r, QColor(barColor));
+                itemDc->fillRect(r, QColor(m_barColor));
             else
                 restoreBackground(itemDc, id, r);
             textColor = QColor(vk::theme::kMenuText);
@@ -171,8 +171,8 @@ void CNormMenu::drawItemText(QPainter *dc, const vk::DRAWITEMSTRUCT *dis, bool i
     const auto *text = reinterpret_cast<const QString *>(dis->itemData);
     if (!text)
         return;
-    if (font)
-        dc->setFont(*font);
+    if (m_font)
+        dc->setFont(*m_font);
     const QRect &r = dis->rcItem;
     if (inBar) {
         dc->drawText(r, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, *text);
@@ -184,14 +184,14 @@ void CNormMenu::drawItemText(QPainter *dc, const vk::DRAWITEMSTRUCT *dis, bool i
 
 void CNormMenu::restoreBackground(QPainter *dc, quint32 itemId, const QRect &r) const
 {
-    const auto cached = itemBackgrounds.find(itemId);
-    if (cached != itemBackgrounds.end())
+    const auto cached = m_itemBackgrounds.find(itemId);
+    if (cached != m_itemBackgrounds.end())
         dc->drawPixmap(r.topLeft(), cached->second);
 }
 
 void CNormMenu::RefreshMap(QPainter *dc, quint32 itemId, const QRect &r)
 {
-    if (itemBackgrounds.count(itemId) || r.isEmpty())
+    if (m_itemBackgrounds.count(itemId) || r.isEmpty())
         return;
     // What lies under a drop-down item is the drop-down's own skinned background; it is rendered
     // again for the item's rectangle rather than read back from the screen, so an item that is
@@ -203,7 +203,7 @@ void CNormMenu::RefreshMap(QPainter *dc, quint32 itemId, const QRect &r)
     capture.translate(-r.topLeft());
     vk::dropdown::PaintBackground(capture, menuSize);
     capture.end();
-    itemBackgrounds.emplace(itemId, background);
+    m_itemBackgrounds.emplace(itemId, background);
 }
 
 void CNormMenu::DrawSelectedItemBackground(QPainter *dc, const QRect &r, bool opensPopup)

@@ -44,8 +44,8 @@ public:
     void SetFont(const QFont &itemFont);
     QFont GetFont() const;
     void SetColor(QRgb bar, QRgb highlight);
-    QRgb BarColor() const { return barColor; }
-    QRgb HighlightColor() const { return highlightColor; }
+    QRgb BarColor() const { return m_barColor; }
+    QRgb HighlightColor() const { return m_highlightColor; }
 
     // Makes every item of the menu (and of its submenus) owner-drawn by this menu.
     void ChangeMenuItem(QMenu *target);
@@ -62,7 +62,7 @@ public:
     static quintptr ItemData(const QAction *action);
     // Whether the item with this owner-draw data is one of the menu's own (menu-bar) entries.
     bool IsBarEntry(quintptr itemData) const;
-    bool HasCachedBackground(quint32 id) const { return itemBackgrounds.count(id) != 0; }
+    bool HasCachedBackground(quint32 id) const { return m_itemBackgrounds.count(id) != 0; }
 
 signals:
     // A converted command item was chosen.
@@ -78,10 +78,10 @@ private:
     void restoreBackground(QPainter *dc, quint32 itemId, const QRect &r) const;
     void drawItemText(QPainter *dc, const vk::DRAWITEMSTRUCT *dis, bool inBar) const;
 
-    std::optional<QFont> font;
-    std::list<QString> itemTexts;
-    std::map<quint32, QPixmap> itemBackgrounds;
-    QRgb barColor = 0;
-    QRgb highlightColor = 0;
-    quint32 nextAutoId;
+    std::optional<QFont> m_font;
+    std::list<QString> m_itemTexts;
+    std::map<quint32, QPixmap> m_itemBackgrounds;
+    QRgb m_barColor = 0;
+    QRgb m_highlightColor = 0;
+    quint32 m_nextAutoId;
 };
