@@ -3,7 +3,6 @@
 // pixel reading.
 #include "veneerkit/skin/ColorDialogEx.h"
 #include "veneerkit/skin/GrayDialogEx.h"
-#include "veneerkit/skin/SkinTheme.h"
 #include "veneerkit/skin/WindowsCodes.h"
 
 #include <QApplication>
@@ -33,6 +32,22 @@ public:
 
 using ColorProbe = FrameProbe<CColorDialogEx>;
 using GrayProbe = FrameProbe<CGrayDialogEx>;
+
+// The frame's colours, written out as the skin defines them, so that a wrong product constant fails.
+namespace look {
+constexpr QRgb kOutline = qRgb(121, 121, 121);           // borderFrameColor
+constexpr QRgb kBorder = qRgb(222, 243, 254);            // borderColor
+constexpr QRgb kBackground = qRgb(222, 243, 254);        // backgroundColor
+constexpr QRgb kCaptionActive = qRgb(38, 179, 232);      // titleSelColor
+constexpr QRgb kCaptionInactive = qRgb(132, 211, 242);   // titleColor
+constexpr QRgb kEditBackground = qRgb(255, 250, 240);    // editCtrlColor
+constexpr QRgb kCaptionText = qRgb(255, 255, 255);       // the system window colour
+constexpr QRgb kGrayBackground = qRgb(240, 240, 240);
+constexpr QRgb kGrayBorderActive = qRgb(62, 176, 231);
+constexpr QRgb kGrayBorderInactive = qRgb(132, 211, 242);
+constexpr QRgb kMenuLine = qRgb(191, 191, 191);
+constexpr QRgb kMenuBarBottomLine = qRgb(255, 255, 255);   // the memory context's default brush
+} // namespace look
 
 // Colours compared without their alpha.
 inline QRgb rgbAt(const QImage &image, int x, int y) { return image.pixel(x, y) & 0xFFFFFFu; }
