@@ -11,7 +11,7 @@
 // first shown.
 #include "veneerkit/platform/VeneerkitExport.h"
 #include "veneerkit/skin/NormMenu.h"
-#include "veneerkit/skin/WindowsCodes.h"
+#include "veneerkit/skin/WindowsCodes.h"   // the style bits and control-colour kinds of this interface
 
 #include <QBrush>
 #include <QDialog>
@@ -231,7 +231,6 @@ private:
     int m_dragHit = 0;
     QPoint m_dragStartGlobal;
     QRect m_dragStartGeometry;
-    bool m_dragByPlatform = false;
     bool m_dragging = false;
     // A move or size given as a system command: the window follows the mouse until a click.
     bool m_commandDrag = false;

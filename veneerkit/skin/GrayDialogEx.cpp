@@ -2,7 +2,6 @@
 
 #include "veneerkit/skin/MessageBox.h"
 #include "veneerkit/skin/SkinTheme.h"
-#include "veneerkit/skin/WindowsCodes.h"
 
 CGrayDialogEx::CGrayDialogEx(quint32 templateId, QWidget *parent) : CColorDialogEx(templateId, parent) {}
 

@@ -2,7 +2,6 @@
 
 #include "veneerkit/skin/DropDownPaint.h"
 #include "veneerkit/skin/SkinTheme.h"
-#include "veneerkit/skin/WindowsCodes.h"
 #include "veneerkit/skin/TextExtent.h"
 
 #include <QPainter>
