@@ -338,12 +338,12 @@ void CColorDialogEx::restoreWindow()
 
 void CColorDialogEx::AppendSystemMenuItem(quint32 command, const QString &text)
 {
-    m_systemMenuExtras.append(SystemMenuItem{command, text});
+    m_systemMenuExtras.append(SystemMenuItem{false, command, text});
 }
 
 void CColorDialogEx::AppendSystemMenuSeparator()
 {
-    m_systemMenuExtras.append(SystemMenuItem{0, QString()});
+    m_systemMenuExtras.append(SystemMenuItem{true, 0, QString()});
 }
 
 void CColorDialogEx::OnMenuCommand(quint32 id)
@@ -1085,7 +1085,7 @@ void CColorDialogEx::showSystemMenu(const QPoint &globalPos)
     systemMenu.addSeparator();
     add(SC_CLOSE, QStringLiteral("关闭(&C)\tAlt+F4"), true);
     for (const SystemMenuItem &extra : m_systemMenuExtras) {
-        if (extra.command == 0)
+        if (extra.separator)
             systemMenu.addSeparator();
         else
             add(extra.command, extra.text, true);

@@ -95,7 +95,8 @@ public:
     // the system menu comes here with its command value.
     virtual void OnSysCommand(quint32 command);
     // Appends an entry (or a separator) to the window's system menu, after the platform's entries;
-    // choosing it calls OnSysCommand(command). Use command values below 0xF000.
+    // choosing it calls OnSysCommand(command). Give values below 0xF000 (the platform's own) with the
+    // low four bits clear, since overrides compare the masked value (the About entry is 0x10).
     void AppendSystemMenuItem(quint32 command, const QString &text);
     void AppendSystemMenuSeparator();
     // The brush a control of that kind is painted on.
@@ -235,7 +236,8 @@ private:
     // A move or size given as a system command: the window follows the mouse until a click.
     bool m_commandDrag = false;
     struct SystemMenuItem {
-        quint32 command;   // 0: a separator
+        bool separator;
+        quint32 command;
         QString text;
     };
     QList<SystemMenuItem> m_systemMenuExtras;
