@@ -1,6 +1,6 @@
 // Program entry. Until the main window exists, a skinned placeholder window is shown.
 #include "veneerkit/skin/GrayDialogEx.h"
-#include "veneerkit/skin/SkinTheme.h"
+#include "veneerkit/skin/WindowsCodes.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -12,7 +12,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("gleanshot"));
 
     CGrayDialogEx window(QStringLiteral("MAIN"));
-    window.SetWindowStyle(SkinTheme::kMainWindowStyle);
+    window.SetWindowStyle(vk::kMainWindowStyle);
     window.setWindowTitle(QStringLiteral("gleanshot"));
     window.resize(640, 420);
     auto *layout = new QVBoxLayout(window.ClientArea());

@@ -3,7 +3,7 @@
 // pixel reading.
 #include "veneerkit/skin/ColorDialogEx.h"
 #include "veneerkit/skin/GrayDialogEx.h"
-#include "veneerkit/skin/SkinTheme.h"
+#include "veneerkit/skin/WindowsCodes.h"
 
 #include <QApplication>
 #include <QImage>
@@ -13,7 +13,7 @@ template <class Base>
 class FrameProbe : public Base
 {
 public:
-    explicit FrameProbe(quint32 style = SkinTheme::kMainWindowStyle, QWidget *parent = nullptr) : Base(1u, parent)
+    explicit FrameProbe(quint32 style = vk::kMainWindowStyle, QWidget *parent = nullptr) : Base(1u, parent)
     {
         this->SetWindowStyle(style);
         this->setWindowTitle(QString());
@@ -21,7 +21,7 @@ public:
     }
     using Base::HitTest;
     using Base::SystemHitTest;
-    QPixmap CaptionCache() const { return this->captionBitmap; }
+    QPixmap CaptionCache() const { return this->m_captionBitmap; }
     // Shown, initialised, at a known place, and painted into an image.
     QImage Shot()
     {
@@ -32,6 +32,22 @@ public:
 
 using ColorProbe = FrameProbe<CColorDialogEx>;
 using GrayProbe = FrameProbe<CGrayDialogEx>;
+
+// The frame's colours, written out as the skin defines them, so that a wrong product constant fails.
+namespace look {
+constexpr QRgb kOutline = qRgb(121, 121, 121);           // borderFrameColor
+constexpr QRgb kBorder = qRgb(222, 243, 254);            // borderColor
+constexpr QRgb kBackground = qRgb(222, 243, 254);        // backgroundColor
+constexpr QRgb kCaptionActive = qRgb(38, 179, 232);      // titleSelColor
+constexpr QRgb kCaptionInactive = qRgb(132, 211, 242);   // titleColor
+constexpr QRgb kEditBackground = qRgb(255, 250, 240);    // editCtrlColor
+constexpr QRgb kCaptionText = qRgb(255, 255, 255);       // the system window colour
+constexpr QRgb kGrayBackground = qRgb(240, 240, 240);
+constexpr QRgb kGrayBorderActive = qRgb(62, 176, 231);
+constexpr QRgb kGrayBorderInactive = qRgb(132, 211, 242);
+constexpr QRgb kMenuLine = qRgb(191, 191, 191);
+constexpr QRgb kMenuBarBottomLine = qRgb(255, 255, 255);   // the memory context's default brush
+} // namespace look
 
 // Colours compared without their alpha.
 inline QRgb rgbAt(const QImage &image, int x, int y) { return image.pixel(x, y) & 0xFFFFFFu; }

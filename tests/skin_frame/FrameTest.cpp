@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace SkinTheme;
+using namespace vk;
 
 namespace {
 
@@ -41,26 +41,26 @@ TEST_P(FrameColours, CaptionAndBorderFollowVariantAndActivation)
     EXPECT_EQ(rgbAt(shot, 1, h / 2), rgbOf(c.border)) << "left strip";
     EXPECT_EQ(rgbAt(shot, w - 2, h / 2), rgbOf(c.border)) << "right strip";
     EXPECT_EQ(rgbAt(shot, w / 2, h - 2), rgbOf(c.border)) << "bottom strip";
-    EXPECT_EQ(rgbAt(shot, 0, h / 2), rgbOf(kBorderFrameColor)) << "outline";
-    EXPECT_EQ(rgbAt(shot, w / 2, h - 1), rgbOf(kBorderFrameColor)) << "outline";
-    EXPECT_EQ(rgbAt(shot, 1, 1), rgbOf(kBorderFrameColor)) << "left corner triangle";
-    EXPECT_EQ(rgbAt(shot, w - 2, 1), rgbOf(kBorderFrameColor)) << "right corner triangle";
-    EXPECT_EQ(rgbAt(shot, w / 2, h / 2), rgbOf(c.gray ? kGrayBackgroundColor : kBackgroundColor)) << "client";
+    EXPECT_EQ(rgbAt(shot, 0, h / 2), rgbOf(look::kOutline)) << "outline";
+    EXPECT_EQ(rgbAt(shot, w / 2, h - 1), rgbOf(look::kOutline)) << "outline";
+    EXPECT_EQ(rgbAt(shot, 1, 1), rgbOf(look::kOutline)) << "left corner triangle";
+    EXPECT_EQ(rgbAt(shot, w - 2, 1), rgbOf(look::kOutline)) << "right corner triangle";
+    EXPECT_EQ(rgbAt(shot, w / 2, h / 2), rgbOf(c.gray ? look::kGrayBackground : look::kBackground)) << "client";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Variants, FrameColours,
-    ::testing::Values(FrameColourCase{"ColourActive", false, true, kTitleSelColor, kBorderColor},
-                      FrameColourCase{"ColourInactive", false, false, kTitleColor, kBorderColor},
-                      FrameColourCase{"GrayActive", true, true, kTitleSelColor, kGrayBorderActive},
-                      FrameColourCase{"GrayInactive", true, false, kTitleColor, kGrayBorderInactive}),
+    ::testing::Values(FrameColourCase{"ColourActive", false, true, look::kCaptionActive, look::kBorder},
+                      FrameColourCase{"ColourInactive", false, false, look::kCaptionInactive, look::kBorder},
+                      FrameColourCase{"GrayActive", true, true, look::kCaptionActive, look::kGrayBorderActive},
+                      FrameColourCase{"GrayInactive", true, false, look::kCaptionInactive, look::kGrayBorderInactive}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(FrameColours, SettersShowAtTheNextPainting)
 {
     ColorProbe dialog(kDialogStyle);
     dialog.InitDialog();
-    EXPECT_EQ(dialog.ClientArea()->palette().color(QPalette::Base), QColor(kEditCtrlColor)) << "default";
+    EXPECT_EQ(dialog.ClientArea()->palette().color(QPalette::Base), QColor(look::kEditBackground)) << "default";
     dialog.SetColors(qRgb(1, 2, 3), qRgb(10, 20, 30), qRgb(40, 50, 60), qRgb(70, 80, 90), qRgb(100, 110, 120),
                      qRgb(130, 140, 150));
     const QImage shot = dialog.grab().toImage();
@@ -103,14 +103,14 @@ TEST_P(CaptionButtons, DrawnAtTheirPlaces)
     const int w = shot.width();
     const quint32 expected[3] = {c.atClose, c.atMax, c.atMin};
     const int x[3] = {w - 51, w - 77, w - 103};
-    const quint32 anyOf[3][2] = {{kImageCloseNormal, 0}, {kImageMaxNormal, kImageRestoreNormal}, {kImageMinNormal, 0}};
+    const quint32 anyOf[3][2] = {{1005u, 0}, {1004u, 1015u}, {1003u, 0}};
     for (int i = 0; i < 3; ++i) {
         if (expected[i]) {
             EXPECT_TRUE(showsImage(shot, expected[i], x[i])) << "button " << i;
         } else {
             for (quint32 id : anyOf[i])
                 EXPECT_FALSE(id && showsImage(shot, id, x[i])) << "button " << i;
-            EXPECT_EQ(rgbAt(shot, x[i] + 12, 9), rgbOf(kTitleSelColor)) << "button " << i;
+            EXPECT_EQ(rgbAt(shot, x[i] + 12, 9), rgbOf(look::kCaptionActive)) << "button " << i;
         }
     }
 }
@@ -118,12 +118,12 @@ TEST_P(CaptionButtons, DrawnAtTheirPlaces)
 INSTANTIATE_TEST_SUITE_P(
     Styles, CaptionButtons,
     ::testing::Values(
-        ButtonCase{"AllThree", kMainWindowStyle, false, kImageCloseNormal, kImageMaxNormal, kImageMinNormal},
-        ButtonCase{"RestoreWhileMaximised", kMainWindowStyle, true, kImageCloseNormal, kImageRestoreNormal,
-                   kImageMinNormal},
-        ButtonCase{"CloseOnly", kDialogStyle, false, kImageCloseNormal, 0, 0},
+        ButtonCase{"AllThree", kMainWindowStyle, false, 1005u, 1004u, 1003u},
+        ButtonCase{"RestoreWhileMaximised", kMainWindowStyle, true, 1005u, 1015u,
+                   1003u},
+        ButtonCase{"CloseOnly", kDialogStyle, false, 1005u, 0, 0},
         ButtonCase{"MinimiseWithoutMaximise", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, false,
-                   kImageCloseNormal, kImageMinNormal, 0},
+                   1005u, 1003u, 0},
         ButtonCase{"NoButtons", WS_POPUP | WS_CAPTION, false, 0, 0, 0}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -135,17 +135,17 @@ TEST(CaptionButtons, HoverAndPressPictures)
     const int w = dialog.width();
     sendMouse(&dialog, QEvent::MouseMove, closePoint(w));
     EXPECT_EQ(dialog.CloseState(), 1);
-    EXPECT_TRUE(showsImage(dialog.grab().toImage(), kImageCloseHover, w - 51));
+    EXPECT_TRUE(showsImage(dialog.grab().toImage(), 1008u, w - 51));
     // Straight from close to maximise, without passing the gap between them.
     sendMouse(&dialog, QEvent::MouseMove, maxPoint(w));
     EXPECT_EQ(dialog.MaxState(), 1);
     EXPECT_EQ(dialog.CloseState(), 0) << "only the button under the mouse is lit";
     const QImage maxHover = dialog.grab().toImage();
-    EXPECT_TRUE(showsImage(maxHover, kImageMaxHover, w - 77));
-    EXPECT_TRUE(showsImage(maxHover, kImageCloseNormal, w - 51));
+    EXPECT_TRUE(showsImage(maxHover, 1007u, w - 77));
+    EXPECT_TRUE(showsImage(maxHover, 1005u, w - 51));
     sendMouse(&dialog, QEvent::MouseButtonPress, minPoint(w));
     EXPECT_EQ(dialog.PressedButton(), 1);
-    EXPECT_TRUE(showsImage(dialog.grab().toImage(), kImageMinPressed, w - 103));
+    EXPECT_TRUE(showsImage(dialog.grab().toImage(), 1009u, w - 103));
     sendMouse(&dialog, QEvent::MouseMove, QPoint(w / 2, 22));   // the caption below the buttons
     EXPECT_EQ(dialog.MinState() + dialog.MaxState() + dialog.CloseState(), 0);
     sendMouse(&dialog, QEvent::MouseButtonRelease, QPoint(w / 2, 22));
@@ -320,8 +320,8 @@ TEST(ChildPage, GetsNoFramePaintingAndIgnoresTheCaptionRow)
     EXPECT_FALSE(page.isWindow());
     EXPECT_EQ(page.GetClientRect(), page.rect());
     const QImage shot = page.Shot();
-    EXPECT_EQ(rgbAt(shot, 0, 0), rgbOf(kBackgroundColor));
-    EXPECT_EQ(rgbAt(shot, 299, 5), rgbOf(kBackgroundColor));
+    EXPECT_EQ(rgbAt(shot, 0, 0), rgbOf(look::kBackground));
+    EXPECT_EQ(rgbAt(shot, 299, 5), rgbOf(look::kBackground));
     clickAt(&page, closePoint(300), closePoint(300));
     EXPECT_TRUE(page.isVisible());
     EXPECT_EQ(page.PressedButton(), 0);
@@ -350,12 +350,12 @@ TEST(FrameMetrics, FrameWidthAndHeightByStyle)
         quint32 style;
         int expected;
     } cases[] = {
-        {"SizingFrame", kMainWindowStyle, SM_CXFRAME},
-        {"DialogFrame", kDialogStyle, SM_CXDLGFRAME},
-        {"SizingWinsOverDialogFrame", WS_POPUP | WS_DLGFRAME | WS_THICKFRAME, SM_CXFRAME},
+        {"SizingFrame", kMainWindowStyle, 4},
+        {"DialogFrame", kDialogStyle, 3},
+        {"SizingWinsOverDialogFrame", WS_POPUP | WS_DLGFRAME | WS_THICKFRAME, 4},
         {"BorderOnly", WS_POPUP | WS_BORDER, 1},
         {"BorderWithStyleBitZero", WS_POPUP | WS_BORDER | kStyleBitZero, 0},
-        {"StyleBitZeroIgnoredWithDialogFrame", WS_POPUP | WS_CAPTION | kStyleBitZero, SM_CXDLGFRAME},
+        {"StyleBitZeroIgnoredWithDialogFrame", WS_POPUP | WS_CAPTION | kStyleBitZero, 3},
     };
     for (const auto &c : cases) {
         ColorProbe dialog(c.style);
@@ -398,7 +398,7 @@ TEST(CaptionCache, TextIsDrawnInTheWindowColour)
     // Full blocks from x = 1 + 8: some pixel of the caption row band there is white.
     bool white = false;
     for (int x = 9; x < 40; ++x)
-        white = white || rgbAt(shot, x, 16) == rgbOf(kCaptionTextColor);
+        white = white || rgbAt(shot, x, 16) == rgbOf(look::kCaptionText);
     EXPECT_TRUE(white);
 }
 
@@ -409,11 +409,11 @@ TEST(CaptionCache, TextSitsInsideTheCaptionBand)
         GrayProbe dialog(style);
         dialog.SetWindowTextW(QStringLiteral("淘宝图片下载 Glyph"));
         const QImage shot = dialog.Shot();
-        const int bottomRow = dialog.FrameHeight() + SM_CYSIZE;   // the caption's last row
+        const int bottomRow = dialog.FrameHeight() + 22;   // the caption's last row
         int firstTextRow = -1, lastTextRow = -1;
         for (int y = 1; y <= bottomRow; ++y) {
             for (int x = 9; x < 250; ++x) {
-                if (rgbAt(shot, x, y) == rgbOf(kCaptionTextColor)) {
+                if (rgbAt(shot, x, y) == rgbOf(look::kCaptionText)) {
                     firstTextRow = firstTextRow < 0 ? y : firstTextRow;
                     lastTextRow = y;
                     break;

@@ -11,13 +11,13 @@
 
 #include <gtest/gtest.h>
 
-using namespace SkinTheme;
+using namespace vk;
 
 namespace {
 
 const QRgb kGutter = qRgb(226, 238, 250);          // image 1037
 const QRgb kHighlightEdge = qRgb(132, 172, 221);   // outer column of 1039 and 1040
-const QRgb kLine = kMenuLineColor;
+const QRgb kLine = look::kMenuLine;            // separators and frames
 
 class MenuProbe : public CNormMenu
 {
@@ -73,7 +73,7 @@ TEST(MenuItems, SizesOfBarEntriesDropDownItemsAndSeparators)
         {sample.recent, {metrics.horizontalAdvance(QStringLiteral("最近的文件")) + 40, h + 6}},
     };
     for (const Case &c : cases) {
-        vkmenu::MEASUREITEMSTRUCT mis;
+        vk::menu::MEASUREITEMSTRUCT mis;
         mis.itemID = CNormMenu::ItemId(c.action);
         mis.itemData = CNormMenu::ItemData(c.action);
         sample.menu.MeasureItem(&mis, nullptr);
@@ -85,8 +85,8 @@ TEST(MenuItems, IdentifiersAndTextsKeptByConversion)
 {
     SampleMenu sample;
     EXPECT_EQ(CNormMenu::ItemId(sample.open), 101u);
-    EXPECT_EQ(CNormMenu::ItemId(sample.separator), kMenuIdSeparator);
-    EXPECT_EQ(CNormMenu::ItemId(sample.file->menuAction()), kMenuIdPopup);
+    EXPECT_EQ(CNormMenu::ItemId(sample.separator), 0u);
+    EXPECT_EQ(CNormMenu::ItemId(sample.file->menuAction()), 0xFFFFFFFFu);
     EXPECT_EQ(CNormMenu::OwnerOf(sample.recent->menu()->actions().at(0)), &sample.menu);
     const auto *text = reinterpret_cast<const QString *>(CNormMenu::ItemData(sample.open));
     ASSERT_NE(text, nullptr);
@@ -248,8 +248,8 @@ TEST(MenuBar, PaintedInTheFrameWithEntriesSideBySide)
     MenuDialog dialog;
     const QImage shot = dialog.Shot();
     const QRect bar = dialog.MenuBarRect();
-    EXPECT_EQ(rgbAt(shot, bar.left() + 1, bar.top() + 1), rgbOf(kGrayBackgroundColor));
-    EXPECT_EQ(rgbAt(shot, bar.left() + 1, bar.bottom()), rgbOf(kMenuBarBottomLine));
+    EXPECT_EQ(rgbAt(shot, bar.left() + 1, bar.top() + 1), rgbOf(look::kGrayBackground));
+    EXPECT_EQ(rgbAt(shot, bar.left() + 1, bar.bottom()), rgbOf(look::kMenuBarBottomLine));
     const QList<QRect> entries = dialog.MenuBarEntryRects();
     ASSERT_EQ(entries.size(), 2);
     const QFontMetrics metrics(dialog.font());
@@ -308,12 +308,12 @@ TEST(MenuBarCache, RenewedByBackgroundColourKeptBySetColors)
         const char *name;
         bool viaSetColors;
         QRgb expectedBar;
-    } cases[] = {{"SetBackgroundColor", false, fresh}, {"SetColors", true, kGrayBackgroundColor}};
+    } cases[] = {{"SetBackgroundColor", false, fresh}, {"SetColors", true, look::kGrayBackground}};
     for (const Case &c : cases) {
         MenuDialog dialog;
         dialog.Shot();
         if (c.viaSetColors)
-            dialog.SetColors(kBorderFrameColor, kBorderColor, fresh, kTitleSelColor, kTitleColor, kEditCtrlColor);
+            dialog.SetColors(look::kOutline, look::kBorder, fresh, look::kCaptionActive, look::kCaptionInactive, look::kEditBackground);
         else
             dialog.SetBackgroundColor(fresh);
         const QRect bar = dialog.MenuBarRect();

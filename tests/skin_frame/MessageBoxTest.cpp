@@ -13,7 +13,7 @@
 
 #include <functional>
 
-using namespace SkinTheme;
+using namespace vk;
 
 namespace {
 
@@ -92,10 +92,10 @@ TEST(MessageBox, ShortInformationBoxIsLaidOutAndPainted)
     int iconPixels = 0;
     for (int y = 10; y < 42; ++y)
         for (int x = 10; x < 42; ++x)
-            iconPixels += rgbAt(client, x, y) != rgbOf(kGrayBackgroundColor);
+            iconPixels += rgbAt(client, x, y) != rgbOf(look::kGrayBackground);
     EXPECT_GT(iconPixels, 100) << "information icon at (10, 10)";
     for (int x = 0; x < 10; ++x)
-        EXPECT_EQ(rgbAt(client, x, 20), rgbOf(kGrayBackgroundColor));
+        EXPECT_EQ(rgbAt(client, x, 20), rgbOf(look::kGrayBackground));
 }
 
 TEST(MessageBox, WithoutIconTextStartsAt10AndNothingIsPainted)
@@ -104,7 +104,7 @@ TEST(MessageBox, WithoutIconTextStartsAt10AndNothingIsPainted)
     box.InitDialog();
     EXPECT_EQ(textOf(&box)->x(), 10);
     const QImage client = box.ClientArea()->grab().toImage();
-    EXPECT_EQ(rgbAt(client, 20, 20), rgbOf(kGrayBackgroundColor));
+    EXPECT_EQ(rgbAt(client, 20, 20), rgbOf(look::kGrayBackground));
 }
 
 TEST(MessageBox, NullCaptionShowsTheApplicationName)
@@ -126,10 +126,10 @@ TEST(MessageBox, VariantsDifferInBackgroundAndBorder)
     gray.OnActivateApp(true);
     colour.OnActivateApp(true);
     const QImage grayShot = gray.grab().toImage(), colourShot = colour.grab().toImage();
-    EXPECT_EQ(rgbAt(grayShot, 5, 40), rgbOf(kGrayBackgroundColor));
-    EXPECT_EQ(rgbAt(colourShot, 5, 40), rgbOf(kBackgroundColor));
-    EXPECT_EQ(rgbAt(grayShot, 1, 40), rgbOf(kGrayBorderActive));
-    EXPECT_EQ(rgbAt(colourShot, 1, 40), rgbOf(kBorderColor));
+    EXPECT_EQ(rgbAt(grayShot, 5, 40), rgbOf(look::kGrayBackground));
+    EXPECT_EQ(rgbAt(colourShot, 5, 40), rgbOf(look::kBackground));
+    EXPECT_EQ(rgbAt(grayShot, 1, 40), rgbOf(look::kGrayBorderActive));
+    EXPECT_EQ(rgbAt(colourShot, 1, 40), rgbOf(look::kBorder));
 }
 
 struct LanguageCase {

@@ -4,6 +4,7 @@
 #include "veneerkit/skin/MessageBox.h"
 #include "veneerkit/skin/NormButton.h"
 #include "veneerkit/skin/SkinTheme.h"
+#include "veneerkit/skin/WindowsCodes.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -39,9 +40,9 @@ const GalleryMessage *GalleryMessages(int *count)
     return kMessages;
 }
 
-GalleryWindow::GalleryWindow(bool colourVariant) : CGrayDialogEx(QStringLiteral("GALLERY")), colour(colourVariant)
+GalleryWindow::GalleryWindow(bool colourVariant) : CGrayDialogEx(QStringLiteral("GALLERY")), m_colour(colourVariant)
 {
-    SetWindowStyle(SkinTheme::kMainWindowStyle);
+    SetWindowStyle(vk::kMainWindowStyle);
     setWindowTitle(QStringLiteral("veneerkit 控件一览"));
     resize(1180, 720);
     buildMenu();
@@ -77,7 +78,7 @@ void GalleryWindow::buildClient()
     for (int i = 0; i < count; ++i) {
         auto *button = new CNormButton(QString::fromLatin1(messages[i].label), boxes);
         button->setMinimumHeight(25);
-        connect(button, &QPushButton::clicked, this, [this, i] { ShowMessage(i, colour); });
+        connect(button, &QPushButton::clicked, this, [this, i] { ShowMessage(i, m_colour); });
         boxLayout->addWidget(button);
     }
     boxLayout->addStretch();
@@ -89,8 +90,8 @@ void GalleryWindow::buildClient()
 bool GalleryWindow::OnInitDialog()
 {
     CGrayDialogEx::OnInitDialog();
-    if (colour)
-        SetBackgroundColor(SkinTheme::kBackgroundColor);
+    if (m_colour)
+        SetBackgroundColor(vk::theme::kBackgroundColor);
     return true;
 }
 
@@ -110,9 +111,9 @@ int GalleryWindow::ShowMessage(int index, bool colourVariant)
 
 void GalleryWindow::OnMenuCommand(quint32 id)
 {
-    lastCommand = QString::number(id);
+    m_lastCommand = QString::number(id);
     if (id == kExit)
-        EndDialog(SkinTheme::IDOK);
+        EndDialog(vk::IDOK);
     else if (id == kAbout)
         MessageBoxW(QStringLiteral("veneerkit 控件一览"), QStringLiteral("关于"), 0x40, LANGUAGE_CHINESE);
     CGrayDialogEx::OnMenuCommand(id);

@@ -24,7 +24,7 @@ public:
 
     // Runs variant `index` of the message boxes in the grey or colour box; returns its end code.
     int ShowMessage(int index, bool colourVariant);
-    QString LastCommand() const { return lastCommand; }
+    QString LastCommand() const { return m_lastCommand; }
 
 protected:
     bool OnInitDialog() override;
@@ -34,6 +34,6 @@ private:
     void buildMenu();
     void buildClient();
 
-    bool colour;
-    QString lastCommand;
+    bool m_colour;
+    QString m_lastCommand;
 };

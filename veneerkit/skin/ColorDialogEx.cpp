@@ -4,11 +4,13 @@
 #include "veneerkit/skin/MessageBox.h"
 #include "veneerkit/skin/SkinInit.h"
 #include "veneerkit/skin/SkinTheme.h"
+#include "veneerkit/skin/WindowsCodes.h"
 #include "veneerkit/skin/StringTable.h"
 #include "veneerkit/skin/TextExtent.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -16,14 +18,13 @@
 #include <QPainter>
 #include <QWindow>
 
-using namespace SkinTheme;
+using namespace vk;
+using namespace vk::theme;
 
 VENEERKIT_API int g_bSysMenu = 0;
 
 namespace {
 
-constexpr quint32 SC_CLOSE = 0xF060;
-constexpr quint32 kSysCommandMask = 0xFFF0;
 constexpr quint32 kCaptionButtonStyles = WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 
 // Caption button: which pressedButton value it has, and its bitmaps by state.
@@ -99,7 +100,7 @@ QRect resizedGeometry(const QRect &start, Qt::Edges edges, const QPoint &delta, 
 class CColorDialogEx::ClientWidget : public QWidget
 {
 public:
-    explicit ClientWidget(CColorDialogEx *dialog) : QWidget(dialog), owner(dialog)
+    explicit ClientWidget(CColorDialogEx *dialog) : QWidget(dialog), m_owner(dialog)
     {
         setObjectName(QStringLiteral("vkClientArea"));
     }
@@ -108,19 +109,19 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter dc(this);
-        owner->OnPaint(&dc);
+        m_owner->OnPaint(&dc);
     }
 
 private:
-    CColorDialogEx *owner;
+    CColorDialogEx *m_owner;
 };
 
-CColorDialogEx::CColorDialogEx(quint32 id, QWidget *parent) : QDialog(parent), templateId(id)
+CColorDialogEx::CColorDialogEx(quint32 id, QWidget *parent) : QDialog(parent), m_templateId(id)
 {
     construct();
 }
 
-CColorDialogEx::CColorDialogEx(const QString &name, QWidget *parent) : QDialog(parent), templateName(name)
+CColorDialogEx::CColorDialogEx(const QString &name, QWidget *parent) : QDialog(parent), m_templateName(name)
 {
     construct();
 }
@@ -129,21 +130,21 @@ CColorDialogEx::~CColorDialogEx() = default;
 
 void CColorDialogEx::construct()
 {
-    titleFont = QFont(QStringLiteral("Sans Serif"));
-    titleFont.setStyleHint(QFont::SansSerif);
-    titleFont.setPixelSize(kTitleFontPixels);
-    titleFont.setBold(true);
-    savedStyle = kStyleUnknown;
-    liveStyle = kDialogStyle;
+    m_titleFont = QFont(QStringLiteral("Sans Serif"));
+    m_titleFont.setStyleHint(QFont::SansSerif);
+    m_titleFont.setPixelSize(kTitleFontPixels);
+    m_titleFont.setBold(true);
+    m_savedStyle = kStyleUnknown;
+    m_liveStyle = kDialogStyle;
 
     setFont(DialogFont());
     setMouseTracking(true);
-    client = new ClientWidget(this);
+    m_client = new ClientWidget(this);
     applyWindowFlags();
     SetColors(kBorderFrameColor, kBorderColor, kBackgroundColor, kTitleSelColor, kTitleColor, kEditCtrlColor);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) { OnActivateApp(state == Qt::ApplicationActive); });
-    connect(&menu, &CNormMenu::commandTriggered, this, &CColorDialogEx::OnMenuCommand);
+    connect(&m_menu, &CNormMenu::commandTriggered, this, &CColorDialogEx::OnMenuCommand);
 }
 
 QFont CColorDialogEx::DialogFont()
@@ -158,34 +159,34 @@ QFont CColorDialogEx::DialogFont()
 
 void CColorDialogEx::SetWindowStyle(quint32 style)
 {
-    liveStyle = style;
+    m_liveStyle = style;
     applyWindowFlags();
     layoutClient();
 }
 
 void CColorDialogEx::ModifyStyle(quint32 remove, quint32 add)
 {
-    SetWindowStyle((liveStyle & ~remove) | add);
+    SetWindowStyle((m_liveStyle & ~remove) | add);
 }
 
 void CColorDialogEx::applyWindowFlags()
 {
-    if (liveStyle & WS_CHILD) {
+    if (m_liveStyle & WS_CHILD) {
         setWindowFlags(Qt::Widget);
         return;
     }
-    Qt::WindowFlags flags = (liveStyle & WS_MINIMIZEBOX) ? Qt::Window : Qt::Dialog;
+    Qt::WindowFlags flags = (m_liveStyle & WS_MINIMIZEBOX) ? Qt::Window : Qt::Dialog;
     flags |= Qt::FramelessWindowHint | Qt::WindowSystemMenuHint;
-    if (liveStyle & WS_MINIMIZEBOX)
+    if (m_liveStyle & WS_MINIMIZEBOX)
         flags |= Qt::WindowMinimizeButtonHint;
-    if (liveStyle & WS_MAXIMIZEBOX)
+    if (m_liveStyle & WS_MAXIMIZEBOX)
         flags |= Qt::WindowMaximizeButtonHint;
     setWindowFlags(flags);
 }
 
 quint32 CColorDialogEx::FrameStyle() const
 {
-    return savedStyle == kStyleUnknown ? liveStyle : savedStyle;
+    return m_savedStyle == kStyleUnknown ? m_liveStyle : m_savedStyle;
 }
 
 bool CColorDialogEx::HasCaption() const
@@ -232,17 +233,17 @@ QRect CColorDialogEx::MapDialogRect(const QRect &dialogUnits) const
 
 void CColorDialogEx::layoutClient()
 {
-    if (client)
-        client->setGeometry(GetClientRect());
+    if (m_client)
+        m_client->setGeometry(GetClientRect());
 }
 
 // ---- Running ----
 
 void CColorDialogEx::InitDialog()
 {
-    if (initialised)
+    if (m_initialised)
         return;
-    initialised = true;
+    m_initialised = true;
     OnInitDialog();
     layoutClient();
     OnNcPaint();
@@ -260,11 +261,11 @@ bool CColorDialogEx::OnInitDialog()
 {
     UpdateData(false);
     if (HasMenu()) {
-        menu.SetFont(font());
-        menu.ChangeMenuItem(&menu);
+        m_menu.SetFont(font());
+        m_menu.ChangeMenuItem(&m_menu);
         applyMenuColors();
     }
-    savedStyle = liveStyle;
+    m_savedStyle = m_liveStyle;
     return true;
 }
 
@@ -296,8 +297,53 @@ void CColorDialogEx::OnSysClose()
 
 void CColorDialogEx::OnSysCommand(quint32 command)
 {
-    if ((command & kSysCommandMask) == SC_CLOSE)
+    // What the platform's default processing does with each system command; the low four bits
+    // carry how the command was given and are ignored.
+    const quint32 style = FrameStyle();
+    switch (command & kSysCommandMask) {
+    case SC_CLOSE:
         OnSysClose();
+        break;
+    case SC_RESTORE:
+        restoreWindow();
+        break;
+    case SC_MINIMIZE:
+        if (style & WS_MINIMIZEBOX)
+            showMinimized();
+        break;
+    case SC_MAXIMIZE:
+        if (style & WS_MAXIMIZEBOX)
+            showMaximized();
+        break;
+    case SC_MOVE:
+        beginCommandDrag(HTCAPTION);
+        break;
+    case SC_SIZE:
+        if (style & WS_THICKFRAME)
+            beginCommandDrag(HTBOTTOMRIGHT);
+        break;
+    default:
+        break;   // a command nobody knows does nothing
+    }
+}
+
+void CColorDialogEx::restoreWindow()
+{
+    // A minimised window comes back as it was before (maximised or not); a maximised one normal.
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    else if (isMaximized())
+        showNormal();
+}
+
+void CColorDialogEx::AppendSystemMenuItem(quint32 command, const QString &text)
+{
+    m_systemMenuExtras.append(SystemMenuItem{false, command, text});
+}
+
+void CColorDialogEx::AppendSystemMenuSeparator()
+{
+    m_systemMenuExtras.append(SystemMenuItem{true, 0, QString()});
 }
 
 void CColorDialogEx::OnMenuCommand(quint32 id)
@@ -335,40 +381,40 @@ void CColorDialogEx::resizeEvent(QResizeEvent *event)
 
 // ---- Colours ----
 
-void CColorDialogEx::SetBorderFrameColor(QRgb color) { borderFrameColor = color; }
-void CColorDialogEx::SetBorderColor(QRgb color) { borderColor = color; }
-void CColorDialogEx::SetTitleSelColor(QRgb color) { titleSelColor = color; }
-void CColorDialogEx::SetTitleColor(QRgb color) { titleColor = color; }
+void CColorDialogEx::SetBorderFrameColor(QRgb color) { m_borderFrameColor = color; }
+void CColorDialogEx::SetBorderColor(QRgb color) { m_borderColor = color; }
+void CColorDialogEx::SetTitleSelColor(QRgb color) { m_titleSelColor = color; }
+void CColorDialogEx::SetTitleColor(QRgb color) { m_titleColor = color; }
 
 void CColorDialogEx::SetBackgroundColor(QRgb color)
 {
-    backgroundColor = color;
-    backgroundBrush = QBrush(QColor(color));
+    m_backgroundColor = color;
+    m_backgroundBrush = QBrush(QColor(color));
     if (HasMenu()) {
         applyMenuColors();
-        menuBarWidth = 0;
-        menuBarBitmap = QPixmap();
+        m_menuBarWidth = 0;
+        m_menuBarBitmap = QPixmap();
     }
     applyControlColors();
 }
 
 void CColorDialogEx::SetEditCtrlColor(QRgb color)
 {
-    editCtrlColor = color;
-    editCtrlBrush = QBrush(QColor(color));
+    m_editCtrlColor = color;
+    m_editCtrlBrush = QBrush(QColor(color));
     applyControlColors();
 }
 
 void CColorDialogEx::SetColors(QRgb frame, QRgb border, QRgb background, QRgb titleSel, QRgb title, QRgb editCtrl)
 {
-    borderFrameColor = frame;
-    borderColor = border;
-    backgroundColor = background;
-    titleSelColor = titleSel;
-    titleColor = title;
-    editCtrlColor = editCtrl;
-    backgroundBrush = QBrush(QColor(background));
-    editCtrlBrush = QBrush(QColor(editCtrl));
+    m_borderFrameColor = frame;
+    m_borderColor = border;
+    m_backgroundColor = background;
+    m_titleSelColor = titleSel;
+    m_titleColor = title;
+    m_editCtrlColor = editCtrl;
+    m_backgroundBrush = QBrush(QColor(background));
+    m_editCtrlBrush = QBrush(QColor(editCtrl));
     if (HasMenu())
         applyMenuColors();
     applyControlColors();
@@ -376,7 +422,7 @@ void CColorDialogEx::SetColors(QRgb frame, QRgb border, QRgb background, QRgb ti
 
 void CColorDialogEx::applyMenuColors()
 {
-    menu.SetColor(backgroundColor, kMenuHighlightColor);
+    m_menu.SetColor(m_backgroundColor, kMenuHighlightColor);
 }
 
 QBrush CColorDialogEx::OnCtlColor(QWidget *, int ctlColor)
@@ -384,13 +430,13 @@ QBrush CColorDialogEx::OnCtlColor(QWidget *, int ctlColor)
     switch (ctlColor) {
     case CTLCOLOR_EDIT:
     case CTLCOLOR_LISTBOX:
-        return editCtrlBrush;
+        return m_editCtrlBrush;
     case CTLCOLOR_MSGBOX:
     case CTLCOLOR_BTN:
     case CTLCOLOR_DLG:
     case CTLCOLOR_SCROLLBAR:
     case CTLCOLOR_STATIC:
-        return backgroundBrush;
+        return m_backgroundBrush;
     default:
         return QBrush();
     }
@@ -399,11 +445,11 @@ QBrush CColorDialogEx::OnCtlColor(QWidget *, int ctlColor)
 void CColorDialogEx::applyControlColors()
 {
     // Controls inherit the client's palette: edits and lists draw on Base, the rest on Window.
-    QPalette colors = client->palette();
-    colors.setBrush(QPalette::Window, OnCtlColor(client, CTLCOLOR_DLG));
-    colors.setBrush(QPalette::Base, OnCtlColor(client, CTLCOLOR_EDIT));
-    client->setPalette(colors);
-    client->update();
+    QPalette colors = m_client->palette();
+    colors.setBrush(QPalette::Window, OnCtlColor(m_client, CTLCOLOR_DLG));
+    colors.setBrush(QPalette::Base, OnCtlColor(m_client, CTLCOLOR_EDIT));
+    m_client->setPalette(colors);
+    m_client->update();
 }
 
 void CColorDialogEx::SetWindowTextW(const QString &text)
@@ -414,7 +460,7 @@ void CColorDialogEx::SetWindowTextW(const QString &text)
 
 bool CColorDialogEx::HasMenu() const
 {
-    return !menu.actions().isEmpty();
+    return !m_menu.actions().isEmpty();
 }
 
 // ---- Painting ----
@@ -427,13 +473,13 @@ void CColorDialogEx::paintEvent(QPaintEvent *event)
     }
     QPainter dc(this);
     if (HasMenu()) {
-        DrawMenu(&dc, &menu, backgroundColor);
+        DrawMenu(&dc, &m_menu, m_backgroundColor);
         drawMenuBarEntries(&dc);
     }
-    DrawBorder(&dc, borderColor);
-    DrawTitle(&dc, titleColor, titleSelColor);
-    if (HasCaption() && (closeState || maxState || minState))
-        DrawSysButton(&dc, closeState, maxState, minState);
+    DrawBorder(&dc, m_borderColor);
+    DrawTitle(&dc, m_titleColor, m_titleSelColor);
+    if (HasCaption() && (m_closeState || m_maxState || m_minState))
+        DrawSysButton(&dc, m_closeState, m_maxState, m_minState);
 }
 
 void CColorDialogEx::OnNcPaint()
@@ -456,17 +502,17 @@ void CColorDialogEx::OnInitMenu(CNormMenu *)
 
 void CColorDialogEx::OnActivateApp(bool active)
 {
-    if (int(active) == appActive)
+    if (int(active) == m_appActive)
         return;
-    appActive = int(active);
+    m_appActive = int(active);
     dropCaptionCache();
     OnNcPaint();
 }
 
 void CColorDialogEx::dropCaptionCache()
 {
-    captionWidth = 0;
-    captionBitmap = QPixmap();
+    m_captionWidth = 0;
+    m_captionBitmap = QPixmap();
 }
 
 void CColorDialogEx::DrawImage(QPainter *dc, quint32 bitmapId, int x, int y)
@@ -509,7 +555,7 @@ void CColorDialogEx::DrawBorder(QPainter *dc, QRgb fill)
     dc->fillRect(QRect(1, h - fy - 1, w, fy + 1), fillColor);
     dc->fillRect(QRect(w - fx, sideTop, fx, h), fillColor);
     dc->save();
-    dc->setPen(QColor(borderFrameColor));
+    dc->setPen(QColor(m_borderFrameColor));
     dc->setBrush(Qt::NoBrush);
     dc->drawRect(0, 0, w - 1, h - 1);
     dc->restore();
@@ -532,19 +578,19 @@ void CColorDialogEx::DrawTitle(QPainter *dc, QRgb inactiveFill, QRgb activeFill)
         return;
     const QRect caption = captionRect();
     const QString text = windowTitle();
-    const bool cacheValid = captionWidth == caption.width() && captionHeight == caption.height()
-                            && captionText == text && !captionBitmap.isNull();
+    const bool cacheValid = m_captionWidth == caption.width() && m_captionHeight == caption.height()
+                            && m_captionText == text && !m_captionBitmap.isNull();
     if (!cacheValid && !caption.isEmpty()) {
         // A pixmap of a non-empty size can always be made, so there is no direct-drawing path.
-        captionBitmap = QPixmap(caption.size());
-        captionText = text;
-        captionWidth = caption.width();
-        captionHeight = caption.height();
-        QPainter cache(&captionBitmap);
-        renderCaption(&cache, caption.size(), text, GetIcon(), appActive ? activeFill : inactiveFill);
+        m_captionBitmap = QPixmap(caption.size());
+        m_captionText = text;
+        m_captionWidth = caption.width();
+        m_captionHeight = caption.height();
+        QPainter cache(&m_captionBitmap);
+        renderCaption(&cache, caption.size(), text, GetIcon(), m_appActive ? activeFill : inactiveFill);
     }
-    if (!captionBitmap.isNull())
-        dc->drawPixmap(caption.topLeft(), captionBitmap);
+    if (!m_captionBitmap.isNull())
+        dc->drawPixmap(caption.topLeft(), m_captionBitmap);
     DrawSysButton(dc, 0, 0, 0);
 }
 
@@ -556,7 +602,7 @@ void CColorDialogEx::renderCaption(QPainter *dc, const QSize &size, const QStrin
     if (!icon.isNull())
         dc->drawPixmap(QRect(kCaptionIconLeft, top, kCaptionIconSize, kCaptionIconSize), icon);
     const int textX = icon.isNull() ? kCaptionTextLeft : kCaptionTextLeftWithIcon;
-    dc->setFont(titleFont);
+    dc->setFont(m_titleFont);
     dc->setPen(QColor(kCaptionTextColor));
     // The text line starts at `top` as a cell of the title font's height (16); the fonts here have
     // taller lines than that cell, so the line is centred on it and does not run out of the band.
@@ -565,8 +611,8 @@ void CColorDialogEx::renderCaption(QPainter *dc, const QSize &size, const QStrin
     // The two top corners are cut with triangles of the outline colour; the right one is placed by
     // the window's width, so it sits one pixel further right than the mirror of the left one.
     const int w = width(), c = kCaptionCorner;
-    dc->setPen(QColor(borderFrameColor));
-    dc->setBrush(QColor(borderFrameColor));
+    dc->setPen(QColor(m_borderFrameColor));
+    dc->setBrush(QColor(m_borderFrameColor));
     const QPoint left[3] = {QPoint(0, 0), QPoint(0, c), QPoint(c, 0)};
     const QPoint right[3] = {QPoint(w - 1, 0), QPoint(w - 1, c), QPoint(w - 1 - c, 0)};
     dc->drawPolygon(left, 3);
@@ -585,12 +631,12 @@ void CColorDialogEx::EraseBkgnd(QPainter *dc, int left, int top, int right, int 
 
 void CColorDialogEx::EraseBkgnd(QPainter *dc, const QRect &area)
 {
-    dc->fillRect(area, backgroundBrush);
+    dc->fillRect(area, m_backgroundBrush);
 }
 
 void CColorDialogEx::OnPaint(QPainter *dc)
 {
-    EraseBkgnd(dc, client->rect());
+    EraseBkgnd(dc, m_client->rect());
 }
 
 // ---- Menu bar ----
@@ -605,7 +651,7 @@ QRect CColorDialogEx::MenuBarRect() const
 QList<QAction *> CColorDialogEx::barActions() const
 {
     QList<QAction *> entries;
-    for (QAction *action : menu.actions()) {
+    for (QAction *action : m_menu.actions()) {
         if (!action->text().left(kMaxMenuText).isEmpty())
             entries.append(action);
     }
@@ -636,14 +682,14 @@ void CColorDialogEx::DrawMenu(QPainter *dc, CNormMenu *barMenu, QRgb background)
     const QRect bar = MenuBarRect();
     if (bar.isEmpty())
         return;
-    if (menuBarWidth != bar.width() || menuBarHeight != bar.height() || menuBarBitmap.isNull()) {
-        menuBarBitmap = QPixmap(bar.size());
-        menuBarWidth = bar.width();
-        menuBarHeight = bar.height();
-        QPainter cache(&menuBarBitmap);
+    if (m_menuBarWidth != bar.width() || m_menuBarHeight != bar.height() || m_menuBarBitmap.isNull()) {
+        m_menuBarBitmap = QPixmap(bar.size());
+        m_menuBarWidth = bar.width();
+        m_menuBarHeight = bar.height();
+        QPainter cache(&m_menuBarBitmap);
         renderMenuBar(&cache, bar.size(), barMenu, background);
     }
-    dc->drawPixmap(bar.topLeft(), menuBarBitmap);
+    dc->drawPixmap(bar.topLeft(), m_menuBarBitmap);
 }
 
 void CColorDialogEx::renderMenuBar(QPainter *dc, const QSize &size, CNormMenu *barMenu, QRgb background)
@@ -671,29 +717,29 @@ void CColorDialogEx::drawMenuBarEntries(QPainter *dc)
     const QList<QRect> rects = MenuBarEntryRects();
     dc->setPen(QColor(kMenuText));
     for (int i = 0; i < entries.size(); ++i) {
-        if (i != selectedEntry && i != hotEntry)
+        if (i != m_selectedEntry && i != m_hotEntry)
             continue;
-        vkdraw::DRAWITEMSTRUCT dis;
+        vk::DRAWITEMSTRUCT dis;
         dis.dc = dc;
         dis.rcItem = rects[i];
         dis.itemID = int(CNormMenu::ItemId(entries[i]));
         dis.itemData = CNormMenu::ItemData(entries[i]);
-        dis.itemState = i == selectedEntry ? vkdraw::ODS_SELECTED : vkdraw::ODS_HOTLIGHT;
+        dis.itemState = i == m_selectedEntry ? vk::ODS_SELECTED : vk::ODS_HOTLIGHT;
         if (dis.itemData)
             OnDrawItem(0, &dis);
     }
 }
 
-void CColorDialogEx::OnMeasureItem(int controlId, vkmenu::MEASUREITEMSTRUCT *mis)
+void CColorDialogEx::OnMeasureItem(int controlId, vk::menu::MEASUREITEMSTRUCT *mis)
 {
     if (controlId == 0)
-        menu.MeasureItem(mis, nullptr);
+        m_menu.MeasureItem(mis, nullptr);
 }
 
-void CColorDialogEx::OnDrawItem(int controlId, vkdraw::DRAWITEMSTRUCT *dis)
+void CColorDialogEx::OnDrawItem(int controlId, vk::DRAWITEMSTRUCT *dis)
 {
     if (controlId == 0)
-        menu.DrawItem(dis, dis->dc);
+        m_menu.DrawItem(dis, dis->dc);
 }
 
 int CColorDialogEx::menuEntryAt(const QPoint &windowPos) const
@@ -717,11 +763,11 @@ bool CColorDialogEx::OpenMenuEntry(int index)
         return false;
     }
     g_bSysMenu = 0;
-    selectedEntry = index;
-    OnInitMenu(&menu);
+    m_selectedEntry = index;
+    OnInitMenu(&m_menu);
     connect(popup, &QMenu::aboutToHide, this, [this] {
-        selectedEntry = -1;
-        hotEntry = -1;
+        m_selectedEntry = -1;
+        m_hotEntry = -1;
         OnNcPaint();
     }, Qt::SingleShotConnection);
     const QRect entry = MenuBarEntryRects().at(index);
@@ -807,11 +853,11 @@ int CColorDialogEx::hitAt(const QPoint &windowPos) const
 
 void CColorDialogEx::setButtonStates(int close, int max, int min)
 {
-    if (close == closeState && max == maxState && min == minState)
+    if (close == m_closeState && max == m_maxState && min == m_minState)
         return;
-    closeState = close;
-    maxState = max;
-    minState = min;
+    m_closeState = close;
+    m_maxState = max;
+    m_minState = min;
     update(QRect(0, 0, width(), kCaptionButtonHeight));
 }
 
@@ -823,9 +869,9 @@ void CColorDialogEx::trackButtonHover(int hit)
         return;
     }
     int state;
-    if (pressedButton == 0)
+    if (m_pressedButton == 0)
         state = 1;
-    else if (pressedButton == number)
+    else if (m_pressedButton == number)
         state = 2;
     else
         return;
@@ -835,16 +881,16 @@ void CColorDialogEx::trackButtonHover(int hit)
 
 void CColorDialogEx::pressCaptionButton(int hit)
 {
-    pressedButton = buttonNumber(hit);
-    if (pressedButton)
-        setButtonStates(hit == HTCLOSE ? 2 : closeState, hit == HTMAXBUTTON ? 2 : maxState,
-                        hit == HTMINBUTTON ? 2 : minState);
+    m_pressedButton = buttonNumber(hit);
+    if (m_pressedButton)
+        setButtonStates(hit == HTCLOSE ? 2 : m_closeState, hit == HTMAXBUTTON ? 2 : m_maxState,
+                        hit == HTMINBUTTON ? 2 : m_minState);
 }
 
 void CColorDialogEx::releaseCaptionButton(int hit)
 {
-    const int pressed = pressedButton;
-    pressedButton = 0;
+    const int pressed = m_pressedButton;
+    m_pressedButton = 0;
     if (hit == HTCLOSE && pressed == 3)
         OnSysClose();
     else if (hit == HTMAXBUTTON && pressed == 2)
@@ -866,6 +912,10 @@ void CColorDialogEx::mousePressEvent(QMouseEvent *event)
 {
     if (!HasFrame()) {
         QDialog::mousePressEvent(event);
+        return;
+    }
+    if (m_commandDrag) {
+        endCommandDrag();
         return;
     }
     const QPoint pos = event->position().toPoint();
@@ -894,13 +944,13 @@ void CColorDialogEx::mouseReleaseEvent(QMouseEvent *event)
     }
     if (event->button() != Qt::LeftButton)
         return;
-    dragHit = 0;
-    dragging = false;
+    m_dragHit = 0;
+    m_dragging = false;
     const QPoint pos = event->position().toPoint();
     if (pos.y() < GetClientRect().top())
         releaseCaptionButton(hitAt(pos));
     else
-        pressedButton = 0;
+        m_pressedButton = 0;
 }
 
 void CColorDialogEx::mouseMoveEvent(QMouseEvent *event)
@@ -909,7 +959,7 @@ void CColorDialogEx::mouseMoveEvent(QMouseEvent *event)
         QDialog::mouseMoveEvent(event);
         return;
     }
-    if (dragHit && (event->buttons() & Qt::LeftButton)) {
+    if (m_dragHit && (m_commandDrag || (event->buttons() & Qt::LeftButton))) {
         continueDrag(event);
         return;
     }
@@ -917,8 +967,8 @@ void CColorDialogEx::mouseMoveEvent(QMouseEvent *event)
     const int hit = hitAt(pos);
     trackButtonHover(hit);
     const int entry = hit == HTMENU ? menuEntryAt(pos) : -1;
-    if (entry != hotEntry) {
-        hotEntry = entry;
+    if (entry != m_hotEntry) {
+        m_hotEntry = entry;
         update(MenuBarRect());
     }
     const Qt::Edges edges = resizeEdges(hit);
@@ -936,14 +986,14 @@ void CColorDialogEx::mouseDoubleClickEvent(QMouseEvent *event)
     }
     const int hit = hitAt(event->position().toPoint());
     if (hit == HTCAPTION && (FrameStyle() & WS_MAXIMIZEBOX))
-        toggleMaximised();
+        OnSysCommand((isMaximized() ? SC_RESTORE : SC_MAXIMIZE) | quint32(HTCAPTION));
 }
 
 void CColorDialogEx::leaveEvent(QEvent *event)
 {
     setButtonStates(0, 0, 0);
-    if (hotEntry != -1) {
-        hotEntry = -1;
+    if (m_hotEntry != -1) {
+        m_hotEntry = -1;
         update(MenuBarRect());
     }
     QDialog::leaveEvent(event);
@@ -951,6 +1001,23 @@ void CColorDialogEx::leaveEvent(QEvent *event)
 
 void CColorDialogEx::keyPressEvent(QKeyEvent *event)
 {
+    if (m_commandDrag && (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return)) {
+        if (event->key() == Qt::Key_Escape)
+            setGeometry(m_dragStartGeometry);
+        endCommandDrag();
+        return;
+    }
+    // Alt+Space opens the system menu below the caption's left end; Alt+F4 is the command "close".
+    if (HasCaption() && event->modifiers() == Qt::AltModifier) {
+        if (event->key() == Qt::Key_Space) {
+            showSystemMenu(mapToGlobal(QPoint(FrameWidth(), FrameHeight() + SM_CYSIZE + 1)));
+            return;
+        }
+        if (event->key() == Qt::Key_F4) {
+            OnSysCommand(SC_CLOSE);
+            return;
+        }
+    }
     // Alt with an entry's mnemonic letter opens that entry, as the system's menu bar does.
     if (HasMenu() && (event->modifiers() & Qt::AltModifier)) {
         const QList<QAction *> entries = barActions();
@@ -970,58 +1037,91 @@ void CColorDialogEx::beginDrag(QMouseEvent *event, int hit)
     const bool resizing = resizeEdges(hit) != Qt::Edges();
     if ((resizing && !(FrameStyle() & WS_THICKFRAME)) || (!resizing && isMaximized()))
         return;
-    dragHit = hit;
-    dragStartGlobal = event->globalPosition().toPoint();
-    dragStartGeometry = geometry();
-    dragging = false;
+    m_dragHit = hit;
+    m_dragStartGlobal = event->globalPosition().toPoint();
+    m_dragStartGeometry = geometry();
+    m_dragging = false;
 }
 
 void CColorDialogEx::continueDrag(QMouseEvent *event)
 {
-    const QPoint delta = event->globalPosition().toPoint() - dragStartGlobal;
-    const Qt::Edges edges = resizeEdges(dragHit);
-    if (!dragging) {
+    const QPoint delta = event->globalPosition().toPoint() - m_dragStartGlobal;
+    const Qt::Edges edges = resizeEdges(m_dragHit);
+    if (!m_dragging) {
         if (delta.manhattanLength() < QApplication::startDragDistance())
             return;
-        dragging = true;
+        m_dragging = true;
         // The platform moves or resizes the window itself where it can; elsewhere we follow the mouse.
         QWindow *window = isWindow() ? windowHandle() : nullptr;
         if (window && (edges ? window->startSystemResize(edges) : window->startSystemMove())) {
-            dragHit = 0;
+            m_dragHit = 0;
             return;
         }
     }
     if (edges)
-        setGeometry(resizedGeometry(dragStartGeometry, edges, delta, minimumSizeHint().expandedTo(QSize(120, 60))));
+        setGeometry(resizedGeometry(m_dragStartGeometry, edges, delta, minimumSizeHint().expandedTo(QSize(120, 60))));
     else
-        move(dragStartGeometry.topLeft() + delta);
+        move(m_dragStartGeometry.topLeft() + delta);
 }
 
 void CColorDialogEx::showSystemMenu(const QPoint &globalPos)
 {
     // The system menu keeps the platform's look: it is marked so the drop-down skin passes it by.
+    // Every entry, the window's own appended ones too, is a system command for OnSysCommand.
     const quint32 style = FrameStyle();
+    const bool maximised = isMaximized(), minimised = isMinimized();
     QMenu systemMenu(this);
     CVeneerkitApp::MarkSystemMenu(&systemMenu);
-    QAction *restore = systemMenu.addAction(QStringLiteral("还原(&R)"));
-    QAction *minimise = systemMenu.addAction(QStringLiteral("最小化(&N)"));
-    QAction *maximise = systemMenu.addAction(QStringLiteral("最大化(&X)"));
+    auto add = [&](quint32 command, const QString &text, bool enabled) {
+        QAction *entry = systemMenu.addAction(text);
+        entry->setData(command);
+        entry->setEnabled(enabled);
+    };
+    add(SC_RESTORE, QStringLiteral("还原(&R)"), maximised || minimised);
+    add(SC_MOVE, QStringLiteral("移动(&M)"), !maximised);
+    add(SC_SIZE, QStringLiteral("大小(&S)"), (style & WS_THICKFRAME) && !maximised);
+    add(SC_MINIMIZE, QStringLiteral("最小化(&N)"), (style & WS_MINIMIZEBOX) && !minimised);
+    add(SC_MAXIMIZE, QStringLiteral("最大化(&X)"), (style & WS_MAXIMIZEBOX) && !maximised);
     systemMenu.addSeparator();
-    QAction *close = systemMenu.addAction(QStringLiteral("关闭(&C)\tAlt+F4"));
-    restore->setEnabled((style & WS_MAXIMIZEBOX) && isMaximized());
-    minimise->setEnabled(style & WS_MINIMIZEBOX);
-    maximise->setEnabled((style & WS_MAXIMIZEBOX) && !isMaximized());
+    add(SC_CLOSE, QStringLiteral("关闭(&C)\tAlt+F4"), true);
+    for (const SystemMenuItem &extra : m_systemMenuExtras) {
+        if (extra.separator)
+            systemMenu.addSeparator();
+        else
+            add(extra.command, extra.text, true);
+    }
     g_bSysMenu = 1;
     QAction *chosen = systemMenu.exec(globalPos);
     g_bSysMenu = 0;
-    if (chosen == restore)
-        showNormal();
-    else if (chosen == minimise)
-        showMinimized();
-    else if (chosen == maximise)
-        showMaximized();
-    else if (chosen == close)
-        OnSysCommand(SC_CLOSE);
+    if (chosen)
+        OnSysCommand(chosen->data().toUInt());
+}
+
+// A move or size chosen as a command (system menu, keyboard): the window follows the mouse without
+// a button held, and the next click ends it.
+void CColorDialogEx::beginCommandDrag(int hit)
+{
+    if (isMaximized() || isMinimized())
+        return;
+    m_dragHit = hit;
+    m_dragStartGlobal = QCursor::pos();
+    m_dragStartGeometry = geometry();
+    m_dragging = true;
+    m_commandDrag = true;
+    if (resizeEdges(hit))
+        setCursor(resizeCursor(resizeEdges(hit)));
+    else
+        setCursor(Qt::SizeAllCursor);
+    grabMouse();
+}
+
+void CColorDialogEx::endCommandDrag()
+{
+    m_commandDrag = false;
+    m_dragHit = 0;
+    m_dragging = false;
+    unsetCursor();
+    releaseMouse();
 }
 
 // ---- Message boxes ----

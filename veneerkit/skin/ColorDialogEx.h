@@ -11,6 +11,7 @@
 // first shown.
 #include "veneerkit/platform/VeneerkitExport.h"
 #include "veneerkit/skin/NormMenu.h"
+#include "veneerkit/skin/WindowsCodes.h"   // the style bits and control-colour kinds of this interface
 
 #include <QBrush>
 #include <QDialog>
@@ -29,17 +30,6 @@ enum DLG_LANGUAGE : int {   // any other value acts as LANGUAGE_DEFAULT
     LANGUAGE_CHINESE = 2,
 };
 
-// Kinds of control asked about in OnCtlColor (the platform's values).
-enum CtlColorType {
-    CTLCOLOR_MSGBOX = 0,
-    CTLCOLOR_EDIT = 1,
-    CTLCOLOR_LISTBOX = 2,
-    CTLCOLOR_BTN = 3,
-    CTLCOLOR_DLG = 4,
-    CTLCOLOR_SCROLLBAR = 5,
-    CTLCOLOR_STATIC = 6,
-};
-
 class VENEERKIT_API CColorDialogEx : public QDialog
 {
     Q_OBJECT
@@ -48,16 +38,16 @@ public:
     CColorDialogEx(const QString &templateName, QWidget *parent = nullptr);
     ~CColorDialogEx() override;
 
-    quint32 TemplateId() const { return templateId; }
-    QString TemplateName() const { return templateName; }
+    quint32 TemplateId() const { return m_templateId; }
+    QString TemplateName() const { return m_templateName; }
 
-    // ---- Window style (SkinTheme::WS_*); set it before the dialog is first shown ----
-    quint32 GetStyle() const { return liveStyle; }
+    // ---- Window style (vk::theme::WS_*); set it before the dialog is first shown ----
+    quint32 GetStyle() const { return m_liveStyle; }
     void SetWindowStyle(quint32 style);
     void ModifyStyle(quint32 remove, quint32 add);
     // The style read at initialisation (all bits set before), and the one every frame computation
     // uses: the saved one, or the live one while nothing is saved yet.
-    quint32 SavedStyle() const { return savedStyle; }
+    quint32 SavedStyle() const { return m_savedStyle; }
     quint32 FrameStyle() const;
     bool HasCaption() const;
     bool HasFrame() const;
@@ -65,7 +55,7 @@ public:
     int FrameHeight() const;   // fy
 
     // ---- Client area ----
-    QWidget *ClientArea() const { return client; }
+    QWidget *ClientArea() const { return m_client; }
     QRect GetClientRect() const;   // in window coordinates
     QRect MapDialogRect(const QRect &dialogUnits) const;
     static QFont DialogFont();
@@ -73,7 +63,7 @@ public:
     // ---- Running ----
     // Runs OnInitDialog once (showing the dialog does it too).
     void InitDialog();
-    bool IsInitialised() const { return initialised; }
+    bool IsInitialised() const { return m_initialised; }
     int DoModal();
     void EndDialog(int result);
     // Dialog data exchange: false moves the members into the controls, true reads them back.
@@ -89,23 +79,31 @@ public:
     void SetBackgroundColor(QRgb color);
     void SetEditCtrlColor(QRgb color);
     void SetColors(QRgb frame, QRgb border, QRgb background, QRgb titleSel, QRgb title, QRgb editCtrl);
-    QRgb BorderFrameColor() const { return borderFrameColor; }
-    QRgb BorderColor() const { return borderColor; }
-    QRgb BackgroundColor() const { return backgroundColor; }
-    QRgb TitleSelColor() const { return titleSelColor; }
-    QRgb TitleColor() const { return titleColor; }
-    QRgb EditCtrlColor() const { return editCtrlColor; }
+    QRgb BorderFrameColor() const { return m_borderFrameColor; }
+    QRgb BorderColor() const { return m_borderColor; }
+    QRgb BackgroundColor() const { return m_backgroundColor; }
+    QRgb TitleSelColor() const { return m_titleSelColor; }
+    QRgb TitleColor() const { return m_titleColor; }
+    QRgb EditCtrlColor() const { return m_editCtrlColor; }
 
     void SetWindowTextW(const QString &text);
-    CNormMenu *GetMenu() { return &menu; }
+    CNormMenu *GetMenu() { return &m_menu; }
     bool HasMenu() const;
 
+    // A system command (vk::theme::SC_*, low four bits ignored): restore, minimise, maximise, move
+    // and size act on the window, close calls OnSysClose, anything else does nothing. Every entry of
+    // the system menu comes here with its command value.
     virtual void OnSysCommand(quint32 command);
+    // Appends an entry (or a separator) to the window's system menu, after the platform's entries;
+    // choosing it calls OnSysCommand(command). Give values below 0xF000 (the platform's own) with the
+    // low four bits clear, since overrides compare the masked value (the About entry is 0x10).
+    void AppendSystemMenuItem(quint32 command, const QString &text);
+    void AppendSystemMenuSeparator();
     // The brush a control of that kind is painted on.
     virtual QBrush OnCtlColor(QWidget *control, int ctlColor);
 
     // ---- Overridable frame operations ----
-    virtual bool IsActive() const { return appActive != 0; }
+    virtual bool IsActive() const { return m_appActive != 0; }
     virtual void DrawSysButton(QPainter *dc, int closeState, int maxState, int minState);
     virtual void DrawBorder(QPainter *dc, QRgb fill);
     virtual void DrawTitle(QPainter *dc, QRgb inactiveFill, QRgb activeFill);
@@ -119,8 +117,8 @@ public:
     virtual bool OnNcActivate(bool active);
     virtual void OnInitMenu(CNormMenu *initMenu);
     virtual void OnActivateApp(bool active);
-    virtual void OnMeasureItem(int controlId, vkmenu::MEASUREITEMSTRUCT *mis);
-    virtual void OnDrawItem(int controlId, vkdraw::DRAWITEMSTRUCT *dis);
+    virtual void OnMeasureItem(int controlId, vk::menu::MEASUREITEMSTRUCT *mis);
+    virtual void OnDrawItem(int controlId, vk::DRAWITEMSTRUCT *dis);
     virtual int MessageBoxW(const QString &text, quint32 captionId, quint32 type = 0,
                             DLG_LANGUAGE language = LANGUAGE_DEFAULT);
     virtual int MessageBoxW(const QString &text, const QString &caption, quint32 type = 0,
@@ -130,14 +128,14 @@ public:
     virtual void OnMenuCommand(quint32 id);
 
     // The pictures a caption button shows now: 0 normal, 1 hover, 2 pressed.
-    int CloseState() const { return closeState; }
-    int MaxState() const { return maxState; }
-    int MinState() const { return minState; }
-    int PressedButton() const { return pressedButton; }
+    int CloseState() const { return m_closeState; }
+    int MaxState() const { return m_maxState; }
+    int MinState() const { return m_minState; }
+    int PressedButton() const { return m_pressedButton; }
     // The bar entries' rectangles (window coordinates), in menu order; empty texts get none.
     QList<QRect> MenuBarEntryRects() const;
     QRect MenuBarRect() const;
-    int SelectedMenuEntry() const { return selectedEntry; }
+    int SelectedMenuEntry() const { return m_selectedEntry; }
     // Opens the drop-down of a bar entry (as a click on it does); false when it has none.
     bool OpenMenuEntry(int index);
 
@@ -167,13 +165,13 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
     // The caption cache, kept across paintings while size, text and activation stay.
-    QPixmap captionBitmap;
-    QString captionText;
-    int captionWidth = 0;
-    int captionHeight = 0;
-    QPixmap menuBarBitmap;
-    int menuBarWidth = 0;
-    int menuBarHeight = 0;
+    QPixmap m_captionBitmap;
+    QString m_captionText;
+    int m_captionWidth = 0;
+    int m_captionHeight = 0;
+    QPixmap m_menuBarBitmap;
+    int m_menuBarWidth = 0;
+    int m_menuBarHeight = 0;
 
 private:
     class ClientWidget;
@@ -201,36 +199,46 @@ private:
     void beginDrag(QMouseEvent *event, int hit);
     void continueDrag(QMouseEvent *event);
     void showSystemMenu(const QPoint &globalPos);
+    void restoreWindow();
+    void beginCommandDrag(int hit);
+    void endCommandDrag();
     void toggleMaximised();
     int hitAt(const QPoint &windowPos) const;
 
-    quint32 templateId = 0;
-    QString templateName;
+    quint32 m_templateId = 0;
+    QString m_templateName;
 
-    QRgb borderFrameColor;
-    QRgb borderColor;
-    QRgb backgroundColor;
-    QRgb titleSelColor;
-    QRgb titleColor;
-    QRgb editCtrlColor;
-    QBrush backgroundBrush;
-    QBrush editCtrlBrush;
-    QFont titleFont;
-    quint32 savedStyle;
-    int appActive = 1;
-    int pressedButton = 0;
-    CNormMenu menu;
+    QRgb m_borderFrameColor;
+    QRgb m_borderColor;
+    QRgb m_backgroundColor;
+    QRgb m_titleSelColor;
+    QRgb m_titleColor;
+    QRgb m_editCtrlColor;
+    QBrush m_backgroundBrush;
+    QBrush m_editCtrlBrush;
+    QFont m_titleFont;
+    quint32 m_savedStyle;
+    int m_appActive = 1;
+    int m_pressedButton = 0;
+    CNormMenu m_menu;
 
-    quint32 liveStyle;
-    bool initialised = false;
-    QWidget *client = nullptr;
-    int closeState = 0, maxState = 0, minState = 0;
-    int hotEntry = -1;
-    int selectedEntry = -1;
+    quint32 m_liveStyle;
+    bool m_initialised = false;
+    QWidget *m_client = nullptr;
+    int m_closeState = 0, m_maxState = 0, m_minState = 0;
+    int m_hotEntry = -1;
+    int m_selectedEntry = -1;
     // A press on the caption or a border: moving the mouse then moves or resizes the window.
-    int dragHit = 0;
-    QPoint dragStartGlobal;
-    QRect dragStartGeometry;
-    bool dragByPlatform = false;
-    bool dragging = false;
+    int m_dragHit = 0;
+    QPoint m_dragStartGlobal;
+    QRect m_dragStartGeometry;
+    bool m_dragging = false;
+    // A move or size given as a system command: the window follows the mouse until a click.
+    bool m_commandDrag = false;
+    struct SystemMenuItem {
+        bool separator;
+        quint32 command;
+        QString text;
+    };
+    QList<SystemMenuItem> m_systemMenuExtras;
 };

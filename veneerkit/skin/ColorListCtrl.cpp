@@ -6,7 +6,7 @@ constexpr int kColourBuckets = 17;
 
 CColorListCtrl::CColorListCtrl(QWidget *parent, quint32 style) : CListCtrl(parent, style)
 {
-    rowColours.reserve(kColourBuckets);
+    m_rowColours.reserve(kColourBuckets);
     PreSubclassWindow();
 }
 
@@ -21,8 +21,8 @@ void CColorListCtrl::PreSubclassWindow()
 
 void CColorListCtrl::attachHeader()
 {
-    if (!headerAttached && AttachHeader(&header))
-        headerAttached = true;
+    if (!m_headerAttached && AttachHeader(&m_header))
+        m_headerAttached = true;
 }
 
 int CColorListCtrl::InsertColumn(int column, const vk::LVCOLUMN &info)
@@ -40,7 +40,7 @@ int CColorListCtrl::InsertColumn(int column, const QString &heading, int format,
 bool CColorListCtrl::ModifyStyle(quint32 remove, quint32 add, quint32 flags)
 {
     const bool changed = CListCtrl::ModifyStyle(remove, add, flags);
-    if (!headerAttached && GetHeaderCtrl()) {
+    if (!m_headerAttached && GetHeaderCtrl()) {
         attachHeader();
         for (int c = 0; c < GetHeaderCtrl()->GetItemCount(); ++c)
             MarkHeaderItemOwnerDrawn(c);
@@ -50,7 +50,7 @@ bool CColorListCtrl::ModifyStyle(quint32 remove, quint32 add, quint32 flags)
 
 void CColorListCtrl::SetItemColor(quint32 row, QRgb text, QRgb background)
 {
-    rowColours.insert(row, qMakePair(text, background));
+    m_rowColours.insert(row, qMakePair(text, background));
     // Called from custom drawing (a derived list colours each row as it is painted), the pair
     // is all that is needed: the row being painted picks it up, and redrawing from inside the
     // painting would start it over and over.
@@ -64,20 +64,20 @@ void CColorListCtrl::SetItemColor(quint32 row, QRgb text, QRgb background)
 void CColorListCtrl::SetAllItemColor(quint32 count, QRgb text, QRgb background)
 {
     for (quint32 row = 0; row < count; ++row) {
-        rowColours.insert(row, qMakePair(text, background));
+        m_rowColours.insert(row, qMakePair(text, background));
         RedrawItems(int(row), int(row));
     }
 }
 
 void CColorListCtrl::ClearColor()
 {
-    rowColours.clear();
+    m_rowColours.clear();
 }
 
 bool CColorListCtrl::GetItemColor(quint32 row, QRgb *text, QRgb *background) const
 {
-    const auto found = rowColours.constFind(row);
-    if (found == rowColours.constEnd())
+    const auto found = m_rowColours.constFind(row);
+    if (found == m_rowColours.constEnd())
         return false;
     if (text)
         *text = found->first;

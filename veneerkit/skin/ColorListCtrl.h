@@ -29,7 +29,7 @@ public:
     // The stored pair of a row; false when it has none.
     bool GetItemColor(quint32 row, QRgb *text, QRgb *background) const;
 
-    CHeaderCtrlEx &Header() { return header; }
+    CHeaderCtrlEx &Header() { return m_header; }
 
 protected:
     void PreSubclassWindow() override;
@@ -40,7 +40,7 @@ protected:
 private:
     void attachHeader();
 
-    QHash<quint32, QPair<QRgb, QRgb>> rowColours;
-    CHeaderCtrlEx header;
-    bool headerAttached = false;
+    QHash<quint32, QPair<QRgb, QRgb>> m_rowColours;
+    CHeaderCtrlEx m_header;
+    bool m_headerAttached = false;
 };

@@ -31,11 +31,11 @@ void DrawNineSlice(QPainter &dc, const QPixmap &image, const QRect &target)
 {
     if (image.isNull() || target.isEmpty())
         return;
-    if (target.width() <= SkinControls::kNineSliceMinWidth) {
+    if (target.width() <= vk::controls::kNineSliceMinWidth) {
         DrawStretched(dc, image, target);
         return;
     }
-    const int c = SkinControls::kNineSliceCorner;
+    const int c = vk::controls::kNineSliceCorner;
     const int bw = image.width(), bh = image.height();
     const int x = target.x(), y = target.y(), w = target.width(), h = target.height();
     const int innerSrcW = bw - 2 * c, innerSrcH = bh - 2 * c;

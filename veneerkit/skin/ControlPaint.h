@@ -32,9 +32,6 @@ struct DRAWITEMSTRUCT {
 
 } // namespace vk
 
-// The name the owner-draw record was first published under.
-namespace vkdraw = vk;
-
 // A bitmap resource of the library by id; a null pixmap when there is none.
 VENEERKIT_API QPixmap LoadSkinImage(quint32 imageId);
 

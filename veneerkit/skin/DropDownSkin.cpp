@@ -1,80 +1,31 @@
 #include "veneerkit/skin/DropDownSkin.h"
 
+#include "veneerkit/skin/DropDownPaint.h"
 #include "veneerkit/skin/ControlPaint.h"
 #include "veneerkit/skin/NormMenu.h"
 #include "veneerkit/skin/SkinTheme.h"
+#include "veneerkit/skin/WindowsCodes.h"
 
 #include <QMenu>
 #include <QPainter>
 #include <QStyleOptionMenuItem>
 
-namespace DropDownSkin {
 
 namespace {
 
-void fillWithRow(QPainter &dc, const QPixmap &image, int row, const QRect &target)
+vk::DRAWITEMSTRUCT drawRequest(QPainter *dc, const QAction *action, const QStyleOptionMenuItem &item)
 {
-    if (image.isNull() || target.isEmpty())
-        return;
-    DrawStretched(dc, image.copy(0, row, image.width(), 1), target);
-}
-
-} // namespace
-
-void PaintBackground(QPainter &dc, const QSize &size)
-{
-    const int w = size.width(), h = size.height(), gutter = SkinTheme::kDropDownGutterWidth;
-    DrawStretched(dc, LoadSkinImage(SkinTheme::kImageGutter), QRect(0, 0, gutter, h));
-    DrawStretched(dc, LoadSkinImage(SkinTheme::kImageDropDownBack), QRect(gutter, 0, w - gutter, h));
-}
-
-void PaintEdges(QPainter &dc, const QSize &size)
-{
-    dc.save();
-    dc.setPen(QColor(SkinTheme::kMenuLineColor));
-    dc.setBrush(Qt::NoBrush);
-    dc.drawRect(0, 0, size.width() - 1, size.height() - 1);
-    dc.restore();
-}
-
-void PaintFrame(QPainter &dc, const QSize &size)
-{
-    PaintBackground(dc, size);
-    PaintEdges(dc, size);
-}
-
-void PaintBorderStrips(QPainter &dc, const QSize &size)
-{
-    const int w = size.width(), h = size.height(), gutter = SkinTheme::kDropDownGutterWidth;
-    const int bx = SkinTheme::SM_CXBORDER + 2, by = SkinTheme::SM_CYBORDER + 2;
-    const QPixmap gutterImage = LoadSkinImage(SkinTheme::kImageGutter);
-    const QPixmap back = LoadSkinImage(SkinTheme::kImageDropDownBack);
-    DrawStretched(dc, gutterImage, QRect(0, 0, bx, h));
-    DrawStretched(dc, gutterImage, QRect(0, 0, gutter, by));
-    DrawStretched(dc, gutterImage, QRect(0, h - by, gutter, by));
-    DrawStretched(dc, back, QRect(w - bx, 0, bx, h));
-    fillWithRow(dc, back, 0, QRect(gutter, 0, w - gutter, by));
-    fillWithRow(dc, back, back.height() - 1, QRect(gutter, h - by, w - gutter, by));
-    PaintEdges(dc, size);
-}
-
-} // namespace DropDownSkin
-
-namespace {
-
-vkdraw::DRAWITEMSTRUCT drawRequest(QPainter *dc, const QAction *action, const QStyleOptionMenuItem &item)
-{
-    vkdraw::DRAWITEMSTRUCT dis;
+    vk::DRAWITEMSTRUCT dis;
     dis.dc = dc;
     dis.rcItem = item.rect;
     dis.itemID = int(CNormMenu::ItemId(action));
     dis.itemData = CNormMenu::ItemData(action);
     if (item.state & QStyle::State_Selected)
-        dis.itemState |= vkdraw::ODS_SELECTED;
+        dis.itemState |= vk::ODS_SELECTED;
     if (!(item.state & QStyle::State_Enabled))
-        dis.itemState |= vkdraw::ODS_GRAYED | vkdraw::ODS_DISABLED;
+        dis.itemState |= vk::ODS_GRAYED | vk::ODS_DISABLED;
     if (item.checkType != QStyleOptionMenuItem::NotCheckable && item.checked)
-        dis.itemState |= vkdraw::ODS_CHECKED;
+        dis.itemState |= vk::ODS_CHECKED;
     return dis;
 }
 
@@ -98,11 +49,11 @@ void DropDownSkinStyle::drawPrimitive(PrimitiveElement element, const QStyleOpti
                                       const QWidget *widget) const
 {
     if (widget && element == PE_PanelMenu) {
-        DropDownSkin::PaintFrame(*painter, widget->size());
+        vk::dropdown::PaintFrame(*painter, widget->size());
         return;
     }
     if (widget && element == PE_FrameMenu) {
-        DropDownSkin::PaintBorderStrips(*painter, widget->size());
+        vk::dropdown::PaintBorderStrips(*painter, widget->size());
         return;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
@@ -112,7 +63,7 @@ void DropDownSkinStyle::drawControl(ControlElement element, const QStyleOption *
                                     const QWidget *widget) const
 {
     if (widget && element == CE_MenuEmptyArea) {
-        DropDownSkin::PaintBackground(*painter, widget->size());
+        vk::dropdown::PaintBackground(*painter, widget->size());
         return;
     }
     if (element == CE_MenuItem) {
@@ -122,8 +73,8 @@ void DropDownSkinStyle::drawControl(ControlElement element, const QStyleOption *
             painter->save();
             // The text colour the item starts with: grey for disabled items, black otherwise.
             const bool enabled = item->state & State_Enabled;
-            painter->setPen(enabled ? QColor(SkinTheme::kMenuText) : item->palette.color(QPalette::Disabled, QPalette::Text));
-            const vkdraw::DRAWITEMSTRUCT dis = drawRequest(painter, action, *item);
+            painter->setPen(enabled ? QColor(vk::theme::kMenuText) : item->palette.color(QPalette::Disabled, QPalette::Text));
+            const vk::DRAWITEMSTRUCT dis = drawRequest(painter, action, *item);
             owner->DrawItem(&dis, nullptr);
             painter->restore();
             return;
@@ -144,7 +95,7 @@ QSize DropDownSkinStyle::sizeFromContents(ContentsType type, const QStyleOption 
             if (!owner || !item || action->isSeparator() != (item->menuItemType == QStyleOptionMenuItem::Separator)
                 || (!action->isSeparator() && action->text() != item->text.section(QLatin1Char('\t'), 0, 0)))
                 continue;
-            vkmenu::MEASUREITEMSTRUCT mis;
+            vk::menu::MEASUREITEMSTRUCT mis;
             mis.itemID = CNormMenu::ItemId(action);
             mis.itemData = CNormMenu::ItemData(action);
             owner->MeasureItem(&mis, nullptr);
@@ -158,7 +109,7 @@ int DropDownSkinStyle::pixelMetric(PixelMetric metric, const QStyleOption *optio
 {
     switch (metric) {
     case PM_MenuPanelWidth:
-        return SkinTheme::SM_CXBORDER + 2;
+        return vk::SM_CXBORDER + 2;
     case PM_MenuHMargin:
     case PM_MenuVMargin:
         return 0;

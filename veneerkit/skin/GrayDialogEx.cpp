@@ -12,13 +12,13 @@ CGrayDialogEx::~CGrayDialogEx() = default;
 bool CGrayDialogEx::OnInitDialog()
 {
     CColorDialogEx::OnInitDialog();
-    SetBackgroundColor(SkinTheme::kGrayBackgroundColor);
+    SetBackgroundColor(vk::theme::kGrayBackgroundColor);
     return true;
 }
 
 void CGrayDialogEx::DrawBorder(QPainter *dc, QRgb)
 {
-    CColorDialogEx::DrawBorder(dc, IsActive() ? SkinTheme::kGrayBorderActive : SkinTheme::kGrayBorderInactive);
+    CColorDialogEx::DrawBorder(dc, IsActive() ? vk::theme::kGrayBorderActive : vk::theme::kGrayBorderInactive);
 }
 
 int CGrayDialogEx::MessageBoxW(const QString &text, const QString &caption, quint32 type, DLG_LANGUAGE language)

@@ -18,53 +18,53 @@ CHeaderCtrl::~CHeaderCtrl() = default;
 
 int CHeaderCtrl::InsertItem(int index, const vk::HDITEM &item)
 {
-    index = qBound(0, index, int(items.size()));
-    items.insert(index, item);
+    index = qBound(0, index, int(m_items.size()));
+    m_items.insert(index, item);
     update();
     return index;
 }
 
 bool CHeaderCtrl::DeleteItem(int index)
 {
-    if (index < 0 || index >= items.size())
+    if (index < 0 || index >= m_items.size())
         return false;
-    items.remove(index);
+    m_items.remove(index);
     update();
     return true;
 }
 
 bool CHeaderCtrl::GetItem(int index, vk::HDITEM *item) const
 {
-    if (index < 0 || index >= items.size() || !item)
+    if (index < 0 || index >= m_items.size() || !item)
         return false;
-    *item = items[index];
+    *item = m_items[index];
     return true;
 }
 
 bool CHeaderCtrl::SetItem(int index, const vk::HDITEM &item)
 {
-    if (index < 0 || index >= items.size())
+    if (index < 0 || index >= m_items.size())
         return false;
-    items[index] = item;
+    m_items[index] = item;
     update();
     return true;
 }
 
 bool CHeaderCtrl::GetItemRect(int index, QRect *rect) const
 {
-    if (index < 0 || index >= items.size() || !rect)
+    if (index < 0 || index >= m_items.size() || !rect)
         return false;
-    int left = -scrollOffset;
+    int left = -m_scrollOffset;
     for (int i = 0; i < index; ++i)
-        left += items[i].cxy;
-    *rect = QRect(left, 0, items[index].cxy, height());
+        left += m_items[i].cxy;
+    *rect = QRect(left, 0, m_items[index].cxy, height());
     return true;
 }
 
 int CHeaderCtrl::ItemsRight() const
 {
-    int right = -scrollOffset;
-    for (const auto &item : items)
+    int right = -m_scrollOffset;
+    for (const auto &item : m_items)
         right += item.cxy;
     return right;
 }
@@ -73,20 +73,20 @@ int CHeaderCtrl::HitTest(const QPoint &point) const
 {
     if (point.y() < 0 || point.y() >= height())
         return -1;
-    int left = -scrollOffset;
-    for (int i = 0; i < items.size(); ++i) {
-        if (point.x() >= left && point.x() < left + items[i].cxy)
+    int left = -m_scrollOffset;
+    for (int i = 0; i < m_items.size(); ++i) {
+        if (point.x() >= left && point.x() < left + m_items[i].cxy)
             return i;
-        left += items[i].cxy;
+        left += m_items[i].cxy;
     }
     return -1;
 }
 
 int CHeaderCtrl::dividerAt(const QPoint &point) const
 {
-    int right = -scrollOffset;
-    for (int i = 0; i < items.size(); ++i) {
-        right += items[i].cxy;
+    int right = -m_scrollOffset;
+    for (int i = 0; i < m_items.size(); ++i) {
+        right += m_items[i].cxy;
         if (qAbs(point.x() - right) <= kDividerGrab)
             return i;
     }
@@ -95,16 +95,16 @@ int CHeaderCtrl::dividerAt(const QPoint &point) const
 
 void CHeaderCtrl::SetScrollOffset(int offset)
 {
-    if (offset != scrollOffset) {
-        scrollOffset = offset;
+    if (offset != m_scrollOffset) {
+        m_scrollOffset = offset;
         update();
     }
 }
 
 QSize CHeaderCtrl::sizeHint() const
 {
-    return QSize(ItemsRight() + scrollOffset,
-                 qMax(SkinControls::kHeaderDefaultHeight, fontMetrics().height() + 8));
+    return QSize(ItemsRight() + m_scrollOffset,
+                 qMax(vk::controls::kHeaderDefaultHeight, fontMetrics().height() + 8));
 }
 
 void CHeaderCtrl::paintEvent(QPaintEvent *)
@@ -116,18 +116,18 @@ void CHeaderCtrl::paintEvent(QPaintEvent *)
 void CHeaderCtrl::PaintItems(QPainter &dc)
 {
     dc.fillRect(rect(), palette().window());
-    for (int i = 0; i < items.size(); ++i) {
+    for (int i = 0; i < m_items.size(); ++i) {
         QRect itemRect;
         GetItemRect(i, &itemRect);
         if (itemRect.right() < 0 || itemRect.left() >= width())
             continue;
-        if (items[i].fmt & vk::HDF_OWNERDRAW) {
+        if (m_items[i].fmt & vk::HDF_OWNERDRAW) {
             vk::DRAWITEMSTRUCT dis;
             dis.dc = &dc;
             dis.rcItem = itemRect;
             dis.itemID = i;
-            dis.itemState = (i == pressedItem) ? vk::ODS_SELECTED : 0;
-            dis.itemData = items[i].lParam;
+            dis.itemState = (i == m_pressedItem) ? vk::ODS_SELECTED : 0;
+            dis.itemData = m_items[i].lParam;
             dc.save();
             DrawItem(dis);
             dc.restore();
@@ -145,12 +145,12 @@ void CHeaderCtrl::PaintPlainItem(QPainter &dc, int index, const QRect &rect)
     dc.drawLine(rect.topRight(), rect.bottomRight());
     dc.drawLine(rect.bottomLeft(), rect.bottomRight());
     dc.setPen(palette().buttonText().color());
-    const int align = items[index].fmt & vk::HDF_JUSTIFYMASK;
+    const int align = m_items[index].fmt & vk::HDF_JUSTIFYMASK;
     const Qt::Alignment horizontal = align == vk::HDF_RIGHT    ? Qt::AlignRight
                                      : align == vk::HDF_CENTER ? Qt::AlignHCenter
                                                                : Qt::AlignLeft;
     dc.drawText(rect.adjusted(6, 0, -6, 0), horizontal | Qt::AlignVCenter | Qt::TextSingleLine,
-                items[index].text);
+                m_items[index].text);
     dc.restore();
 }
 
@@ -166,25 +166,25 @@ void CHeaderCtrl::mousePressEvent(QMouseEvent *event)
         return;
     }
     const QPoint at = event->position().toPoint();
-    resizingItem = dividerAt(at);
-    if (resizingItem >= 0) {
-        resizeGrabX = at.x();
-        resizeStartWidth = items[resizingItem].cxy;
+    m_resizingItem = dividerAt(at);
+    if (m_resizingItem >= 0) {
+        m_resizeGrabX = at.x();
+        m_resizeStartWidth = m_items[m_resizingItem].cxy;
         return;
     }
-    pressedItem = HitTest(at);
+    m_pressedItem = HitTest(at);
     update();
 }
 
 void CHeaderCtrl::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint at = event->position().toPoint();
-    if (resizingItem >= 0) {
-        const int width = qMax(0, resizeStartWidth + at.x() - resizeGrabX);
-        if (width != items[resizingItem].cxy) {
-            items[resizingItem].cxy = width;
+    if (m_resizingItem >= 0) {
+        const int width = qMax(0, m_resizeStartWidth + at.x() - m_resizeGrabX);
+        if (width != m_items[m_resizingItem].cxy) {
+            m_items[m_resizingItem].cxy = width;
             update();
-            emit itemWidthChanged(resizingItem, width);
+            emit itemWidthChanged(m_resizingItem, width);
         }
         return;
     }
@@ -197,13 +197,13 @@ void CHeaderCtrl::mouseReleaseEvent(QMouseEvent *event)
         QWidget::mouseReleaseEvent(event);
         return;
     }
-    if (resizingItem >= 0) {
-        resizingItem = -1;
+    if (m_resizingItem >= 0) {
+        m_resizingItem = -1;
         return;
     }
     const int released = HitTest(event->position().toPoint());
-    const int pressed = pressedItem;
-    pressedItem = -1;
+    const int pressed = m_pressedItem;
+    m_pressedItem = -1;
     update();
     if (pressed >= 0 && pressed == released)
         emit itemClicked(pressed);

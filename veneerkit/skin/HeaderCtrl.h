@@ -35,7 +35,7 @@ public:
     explicit CHeaderCtrl(QWidget *parent = nullptr);
     ~CHeaderCtrl() override;
 
-    int GetItemCount() const { return int(items.size()); }
+    int GetItemCount() const { return int(m_items.size()); }
     int InsertItem(int index, const vk::HDITEM &item);
     bool DeleteItem(int index);
     bool GetItem(int index, vk::HDITEM *item) const;
@@ -49,9 +49,9 @@ public:
 
     // The list's horizontal scroll position; items move left by this much.
     void SetScrollOffset(int offset);
-    int ScrollOffset() const { return scrollOffset; }
+    int ScrollOffset() const { return m_scrollOffset; }
     // Item currently held down with the left button, or -1.
-    int PressedItem() const { return pressedItem; }
+    int PressedItem() const { return m_pressedItem; }
 
     QSize sizeHint() const override;
 
@@ -76,10 +76,10 @@ protected:
 private:
     int dividerAt(const QPoint &point) const;
 
-    QVector<vk::HDITEM> items;
-    int scrollOffset = 0;
-    int pressedItem = -1;
-    int resizingItem = -1;
-    int resizeGrabX = 0;
-    int resizeStartWidth = 0;
+    QVector<vk::HDITEM> m_items;
+    int m_scrollOffset = 0;
+    int m_pressedItem = -1;
+    int m_resizingItem = -1;
+    int m_resizeGrabX = 0;
+    int m_resizeStartWidth = 0;
 };

@@ -1,13 +1,12 @@
 #include "veneerkit/skin/HeaderCtrlEx.h"
 
-#include "veneerkit/skin/ListCtrlEx.h"
 #include "veneerkit/skin/SkinThemeControls.h"
 
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
-using namespace SkinControls;
+using namespace vk::controls;
 
 CHeaderCtrlEx::CHeaderCtrlEx(QWidget *parent) : CHeaderCtrl(parent)
 {
@@ -18,13 +17,13 @@ CHeaderCtrlEx::~CHeaderCtrlEx() = default;
 
 void CHeaderCtrlEx::SetCheckBoxMode(bool on)
 {
-    checkBoxMode = on;
+    m_checkBoxMode = on;
     update();
 }
 
 void CHeaderCtrlEx::SetCheckState(bool on)
 {
-    checked = on;
+    m_checked = on;
     update();
 }
 
@@ -59,12 +58,12 @@ void CHeaderCtrlEx::DrawItem(const vk::DRAWITEMSTRUCT &dis)
         image = kImageHeaderPressed;
     else if (dis.itemState & vk::ODS_GRAYED)
         image = kImageHeaderNormal;
-    else if (dis.itemID == hotItem)
+    else if (dis.itemID == m_hotItem)
         image = kImageHeaderHot;
     DrawNineSlice(dc, LoadSkinImage(image), item);
 
     int textLeft = kHeaderTextMargin;
-    if (checkBoxMode && dis.itemID == 0) {
+    if (m_checkBoxMode && dis.itemID == 0) {
         drawCheckBox(dc, item);
         textLeft = kHeaderTextMarginWithCheck;
     }
@@ -89,7 +88,7 @@ void CHeaderCtrlEx::drawCheckBox(QPainter &dc, const QRect &item) const
     dc.fillRect(box, QColor(kHeaderCheckFill));
     dc.setPen(QColor(kHeaderCheckFrame));
     dc.drawRect(box.adjusted(0, 0, -1, -1));
-    if (checked) {
+    if (m_checked) {
         // seven vertical strokes of 3 pixels: four going left and down from (9, 3) of the box,
         // then three going on to the left and up
         int x = box.left() + kHeaderTickX, y = box.top() + kHeaderTickY;
@@ -105,7 +104,7 @@ void CHeaderCtrlEx::drawCheckBox(QPainter &dc, const QRect &item) const
 bool CHeaderCtrlEx::hitsCheckBox(const QPoint &point) const
 {
     QRect first;
-    if (!checkBoxMode || !GetItemRect(0, &first))
+    if (!m_checkBoxMode || !GetItemRect(0, &first))
         return false;
     const int x = point.x() - first.left();
     if (x < kHeaderCheckHitLeft || x > kHeaderCheckHitRight)
@@ -116,11 +115,9 @@ bool CHeaderCtrlEx::hitsCheckBox(const QPoint &point) const
 void CHeaderCtrlEx::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && hitsCheckBox(event->position().toPoint())) {
-        checked = !checked;
+        m_checked = !m_checked;
         update();
-        emit checkBoxToggled(checked);
-        if (ownerList && ownerList->GetData())
-            ownerList->HeaderCheck(checked ? 1 : 0);
+        emit checkBoxToggled(m_checked);
         return;
     }
     CHeaderCtrl::mousePressEvent(event);
@@ -129,9 +126,9 @@ void CHeaderCtrlEx::mousePressEvent(QMouseEvent *event)
 void CHeaderCtrlEx::mouseMoveEvent(QMouseEvent *event)
 {
     const int hit = HitTest(event->position().toPoint());
-    if (!tracking || hit != hotItem) {
-        tracking = true;
-        hotItem = hit;
+    if (!m_tracking || hit != m_hotItem) {
+        m_tracking = true;
+        m_hotItem = hit;
         update();
     }
     CHeaderCtrl::mouseMoveEvent(event);
@@ -139,9 +136,9 @@ void CHeaderCtrlEx::mouseMoveEvent(QMouseEvent *event)
 
 void CHeaderCtrlEx::enterEvent(QEnterEvent *event)
 {
-    if (!tracking) {
-        tracking = true;
-        hotItem = HitTest(event->position().toPoint());
+    if (!m_tracking) {
+        m_tracking = true;
+        m_hotItem = HitTest(event->position().toPoint());
         update();
     }
     CHeaderCtrl::enterEvent(event);
@@ -149,8 +146,8 @@ void CHeaderCtrlEx::enterEvent(QEnterEvent *event)
 
 void CHeaderCtrlEx::leaveEvent(QEvent *event)
 {
-    tracking = false;
-    hotItem = -1;
+    m_tracking = false;
+    m_hotItem = -1;
     update();
     CHeaderCtrl::leaveEvent(event);
 }

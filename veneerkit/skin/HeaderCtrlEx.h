@@ -2,12 +2,10 @@
 
 // CHeaderCtrlEx: the skinned column header. Items are painted from images 1043 (normal), 1042 (under
 // the mouse) and 1041 (pressed) by nine-slice; the space right of the last item gets the normal
-// image. In check-box mode the first item carries a check box whose changes reach the owner list's
-// data source through onHeaderCheck.
+// image. In check-box mode the first item carries a check box; a change by the user is announced
+// with checkBoxToggled (the list that owns the header listens to it).
 #include "veneerkit/platform/VeneerkitExport.h"
 #include "veneerkit/skin/HeaderCtrl.h"
-
-class CListCtrlEx;
 
 class VENEERKIT_API CHeaderCtrlEx : public CHeaderCtrl
 {
@@ -18,13 +16,11 @@ public:
 
     void DrawItem(const vk::DRAWITEMSTRUCT &dis) override;
     virtual void SetCheckBoxMode(bool on);
-    virtual bool GetCheckBoxMode() const { return checkBoxMode; }
+    virtual bool GetCheckBoxMode() const { return m_checkBoxMode; }
 
-    bool GetCheckState() const { return checked; }
+    bool GetCheckState() const { return m_checked; }
     void SetCheckState(bool on);
-    int HotItem() const { return hotItem; }
-    void SetOwnerList(CListCtrlEx *list) { ownerList = list; }
-    CListCtrlEx *OwnerList() const { return ownerList; }
+    int HotItem() const { return m_hotItem; }
 
 signals:
     // The header check box was toggled by the user.
@@ -41,9 +37,8 @@ private:
     void drawCheckBox(QPainter &dc, const QRect &item) const;
     bool hitsCheckBox(const QPoint &point) const;
 
-    bool tracking = false;
-    int hotItem = -1;
-    bool checkBoxMode = false;
-    bool checked = false;
-    CListCtrlEx *ownerList = nullptr;
+    bool m_tracking = false;
+    int m_hotItem = -1;
+    bool m_checkBoxMode = false;
+    bool m_checked = false;
 };

@@ -25,15 +25,15 @@ public:
 
     // Sets the image size and forgets every image; initial and grow are capacity hints.
     bool Create(int cx, int cy, quint32 flags, int initial, int grow);
-    bool IsCreated() const { return imageSize.isValid(); }
+    bool IsCreated() const { return m_imageSize.isValid(); }
 
     // Appends the top-left image-sized part of the bitmap; returns its index or -1.
     int Add(const QPixmap &bitmap);
     int Add(const QPixmap &bitmap, QRgb maskColour);
     bool Replace(int index, const QPixmap &bitmap);
     bool Remove(int index);
-    int GetImageCount() const { return int(images.size()); }
-    QSize GetImageSize() const { return imageSize; }
+    int GetImageCount() const { return int(m_images.size()); }
+    QSize GetImageSize() const { return m_imageSize; }
     QPixmap GetImage(int index) const;
     // Draws image `index` with its top-left corner at `at`; nothing for an index out of range.
     void Draw(QPainter &dc, int index, const QPoint &at) const;
@@ -41,7 +41,7 @@ public:
 private:
     QPixmap fit(const QPixmap &bitmap) const;
 
-    QSize imageSize;
-    quint32 flags = 0;
-    QVector<QPixmap> images;
+    QSize m_imageSize;
+    quint32 m_flags = 0;
+    QVector<QPixmap> m_images;
 };

@@ -10,7 +10,7 @@
 #include <QPainter>
 #include <QScrollBar>
 
-using namespace SkinControls;
+using namespace vk::controls;
 
 namespace {
 constexpr int kIconTopGap = 4;
@@ -31,12 +31,12 @@ QSet<int> rowsAfterChange(const QSet<int> &rows, int row, bool inserted)
 }
 } // namespace
 
-CListCtrl::CListCtrl(QWidget *parent, quint32 initialStyle) : QAbstractScrollArea(parent), style(initialStyle)
+CListCtrl::CListCtrl(QWidget *parent, quint32 initialStyle) : QAbstractScrollArea(parent), m_style(initialStyle)
 {
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAutoFillBackground(false);
-    header = ownHeader = new CHeaderCtrl(this);
-    connectHeader(header);
+    m_header = m_ownHeader = new CHeaderCtrl(this);
+    connectHeader(m_header);
     layoutView();
 }
 
@@ -52,8 +52,8 @@ void CListCtrl::PreSubclassWindow() {}
 void CListCtrl::connectHeader(CHeaderCtrl *target)
 {
     connect(target, &CHeaderCtrl::itemWidthChanged, this, [this](int column, int width) {
-        if (column >= 0 && column < columns.size()) {
-            columns[column].width = width;
+        if (column >= 0 && column < m_columns.size()) {
+            m_columns[column].width = width;
             updateScrollBars();
             viewport()->update();
         }
@@ -63,21 +63,21 @@ void CListCtrl::connectHeader(CHeaderCtrl *target)
 
 bool CListCtrl::AttachHeader(CHeaderCtrl *replacement)
 {
-    if (!replacement || replacement == header)
+    if (!replacement || replacement == m_header)
         return false;
-    for (int i = 0; i < header->GetItemCount(); ++i) {
+    for (int i = 0; i < m_header->GetItemCount(); ++i) {
         vk::HDITEM item;
-        header->GetItem(i, &item);
+        m_header->GetItem(i, &item);
         replacement->InsertItem(i, item);
     }
-    CHeaderCtrl *previous = header;
+    CHeaderCtrl *previous = m_header;
     replacement->setParent(this);
     replacement->setFont(previous->font());
-    header = replacement;
-    connectHeader(header);
+    m_header = replacement;
+    connectHeader(m_header);
     previous->hide();
-    if (previous == ownHeader) {
-        ownHeader = nullptr;
+    if (previous == m_ownHeader) {
+        m_ownHeader = nullptr;
         previous->deleteLater();
     }
     layoutView();
@@ -87,9 +87,9 @@ bool CListCtrl::AttachHeader(CHeaderCtrl *replacement)
 void CListCtrl::MarkHeaderItemOwnerDrawn(int column)
 {
     vk::HDITEM item;
-    if (header->GetItem(column, &item)) {
+    if (m_header->GetItem(column, &item)) {
         item.fmt |= vk::HDF_OWNERDRAW;
-        header->SetItem(column, item);
+        m_header->SetItem(column, item);
     }
 }
 
@@ -97,10 +97,10 @@ void CListCtrl::MarkHeaderItemOwnerDrawn(int column)
 
 bool CListCtrl::ModifyStyle(quint32 remove, quint32 add, quint32)
 {
-    const quint32 changed = (style & ~remove) | add;
-    if (changed == style)
+    const quint32 changed = (m_style & ~remove) | add;
+    if (changed == m_style)
         return false;
-    style = changed;
+    m_style = changed;
     layoutView();
     viewport()->update();
     return true;
@@ -108,10 +108,10 @@ bool CListCtrl::ModifyStyle(quint32 remove, quint32 add, quint32)
 
 quint32 CListCtrl::SetExtendedStyle(quint32 newStyle)
 {
-    const quint32 previous = exStyle;
-    exStyle = newStyle;
-    if (exStyle & vk::LVS_EX_CHECKBOXES) {
-        for (auto &row : rows)
+    const quint32 previous = m_exStyle;
+    m_exStyle = newStyle;
+    if (m_exStyle & vk::LVS_EX_CHECKBOXES) {
+        for (auto &row : m_rows)
             if (StateImageIndex(row.stateImage) == 0)
                 row.stateImage = vk::INDEXTOSTATEIMAGEMASK(StateImageUnchecked);
     }
@@ -121,21 +121,21 @@ quint32 CListCtrl::SetExtendedStyle(quint32 newStyle)
 
 int CListCtrl::headerHeight() const
 {
-    return header->sizeHint().height();
+    return m_header->sizeHint().height();
 }
 
 void CListCtrl::layoutView()
 {
-    const bool showHeader = IsReportView() && !(style & vk::LVS_NOCOLUMNHEADER);
+    const bool showHeader = IsReportView() && !(m_style & vk::LVS_NOCOLUMNHEADER);
     const int height = showHeader ? headerHeight() : 0;
     setViewportMargins(0, height, 0, 0);
     if (showHeader) {
         const QRect area = viewport()->geometry();
-        header->setGeometry(area.left(), area.top() - height, area.width(), height);
-        header->SetScrollOffset(horizontalScrollBar()->value());
-        header->show();
+        m_header->setGeometry(area.left(), area.top() - height, area.width(), height);
+        m_header->SetScrollOffset(horizontalScrollBar()->value());
+        m_header->show();
     } else {
-        header->hide();
+        m_header->hide();
     }
     updateScrollBars();
 }
@@ -153,7 +153,7 @@ int CListCtrl::RowHeight() const
 
 QSize CListCtrl::normalImageSize() const
 {
-    const CImageList *normal = images[vk::LVSIL_NORMAL];
+    const CImageList *normal = m_images[vk::LVSIL_NORMAL];
     return (normal && normal->IsCreated()) ? normal->GetImageSize() : QSize(kDefaultIcon, kDefaultIcon);
 }
 
@@ -191,7 +191,7 @@ void CListCtrl::updateScrollBars()
 
 void CListCtrl::scrollContentsBy(int, int)
 {
-    header->SetScrollOffset(horizontalScrollBar()->value());
+    m_header->SetScrollOffset(horizontalScrollBar()->value());
     viewport()->update();
 }
 
@@ -199,18 +199,18 @@ void CListCtrl::scrollContentsBy(int, int)
 
 int CListCtrl::InsertColumn(int column, const vk::LVCOLUMN &info)
 {
-    column = qBound(0, column, int(columns.size()));
+    column = qBound(0, column, int(m_columns.size()));
     Column entry;
     entry.text = (info.mask & vk::LVCF_TEXT) ? info.pszText : QString();
     entry.fmt = (info.mask & vk::LVCF_FMT) ? info.fmt : vk::LVCFMT_LEFT;
     entry.width = (info.mask & vk::LVCF_WIDTH) ? info.cx : fontMetrics().horizontalAdvance(entry.text) + 20;
     entry.subItem = (info.mask & vk::LVCF_SUBITEM) ? info.iSubItem : column;
-    columns.insert(column, entry);
+    m_columns.insert(column, entry);
     vk::HDITEM item;
     item.text = entry.text;
     item.cxy = entry.width;
     item.fmt = entry.fmt & vk::HDF_JUSTIFYMASK;
-    header->InsertItem(column, item);
+    m_header->InsertItem(column, item);
     updateScrollBars();
     viewport()->update();
     return column;
@@ -235,10 +235,10 @@ int CListCtrl::InsertColumn(int column, const QString &heading, int format, int 
 
 bool CListCtrl::DeleteColumn(int column)
 {
-    if (column < 0 || column >= columns.size())
+    if (column < 0 || column >= m_columns.size())
         return false;
-    columns.remove(column);
-    header->DeleteItem(column);
+    m_columns.remove(column);
+    m_header->DeleteItem(column);
     updateScrollBars();
     viewport()->update();
     return true;
@@ -246,23 +246,23 @@ bool CListCtrl::DeleteColumn(int column)
 
 int CListCtrl::GetColumnWidth(int column) const
 {
-    return (column >= 0 && column < columns.size()) ? columns[column].width : 0;
+    return (column >= 0 && column < m_columns.size()) ? m_columns[column].width : 0;
 }
 
 int CListCtrl::GetColumnFormat(int column) const
 {
-    return (column >= 0 && column < columns.size()) ? columns[column].fmt : 0;
+    return (column >= 0 && column < m_columns.size()) ? m_columns[column].fmt : 0;
 }
 
 bool CListCtrl::SetColumnWidth(int column, int width)
 {
-    if (column < 0 || column >= columns.size())
+    if (column < 0 || column >= m_columns.size())
         return false;
-    columns[column].width = width;
+    m_columns[column].width = width;
     vk::HDITEM item;
-    header->GetItem(column, &item);
+    m_header->GetItem(column, &item);
     item.cxy = width;
-    header->SetItem(column, item);
+    m_header->SetItem(column, item);
     updateScrollBars();
     viewport()->update();
     return true;
@@ -271,21 +271,21 @@ bool CListCtrl::SetColumnWidth(int column, int width)
 int CListCtrl::ColumnLeft(int column) const
 {
     int left = 0;
-    for (int i = 0; i < column && i < columns.size(); ++i)
-        left += columns[i].width;
+    for (int i = 0; i < column && i < m_columns.size(); ++i)
+        left += m_columns[i].width;
     return left;
 }
 
 int CListCtrl::ColumnsWidth() const
 {
-    return ColumnLeft(int(columns.size()));
+    return ColumnLeft(int(m_columns.size()));
 }
 
 // ---- rows ----
 
 int CListCtrl::GetItemCount() const
 {
-    return isVirtual() ? virtualCount : int(rows.size());
+    return isVirtual() ? m_virtualCount : int(m_rows.size());
 }
 
 void CListCtrl::SetItemCount(int count)
@@ -293,18 +293,18 @@ void CListCtrl::SetItemCount(int count)
     if (isVirtual())
         SetItemCountEx(count, 0);
     else
-        rows.reserve(count);
+        m_rows.reserve(count);
 }
 
 bool CListCtrl::SetItemCountEx(int count, quint32 flags)
 {
     if (!isVirtual() || count < 0)
         return false;
-    virtualCount = count;
-    selectedRows.removeIf([count](int row) { return row >= count; });
-    dropTargets.removeIf([count](int row) { return row >= count; });
-    if (focusRow >= count)
-        focusRow = -1;
+    m_virtualCount = count;
+    m_selectedRows.removeIf([count](int row) { return row >= count; });
+    m_dropTargets.removeIf([count](int row) { return row >= count; });
+    if (m_focusRow >= count)
+        m_focusRow = -1;
     updateScrollBars();
     if (!(flags & vk::LVSICF_NOINVALIDATEALL))
         viewport()->update();
@@ -331,20 +331,20 @@ int CListCtrl::InsertItem(const vk::LVITEM &item)
 {
     if (isVirtual())
         return -1;
-    const int index = qBound(0, item.iItem, int(rows.size()));
+    const int index = qBound(0, item.iItem, int(m_rows.size()));
     Row row;
     row.texts = QStringList{(item.mask & vk::LVIF_TEXT) ? item.pszText : QString()};
     row.image = (item.mask & vk::LVIF_IMAGE) ? item.iImage : -1;
     row.data = (item.mask & vk::LVIF_PARAM) ? item.lParam : 0;
-    if (exStyle & vk::LVS_EX_CHECKBOXES)
+    if (m_exStyle & vk::LVS_EX_CHECKBOXES)
         row.stateImage = vk::INDEXTOSTATEIMAGEMASK(StateImageUnchecked);
     if ((item.mask & vk::LVIF_STATE) && (item.stateMask & vk::LVIS_STATEIMAGEMASK))
         row.stateImage = item.state & vk::LVIS_STATEIMAGEMASK;
-    rows.insert(index, row);
-    selectedRows = rowsAfterChange(selectedRows, index, true);
-    dropTargets = rowsAfterChange(dropTargets, index, true);
-    if (focusRow >= index)
-        ++focusRow;
+    m_rows.insert(index, row);
+    m_selectedRows = rowsAfterChange(m_selectedRows, index, true);
+    m_dropTargets = rowsAfterChange(m_dropTargets, index, true);
+    if (m_focusRow >= index)
+        ++m_focusRow;
     rowsChanged();
     return index;
 }
@@ -353,24 +353,24 @@ bool CListCtrl::DeleteItem(int row)
 {
     if (isVirtual() || !validRow(row))
         return false;
-    rows.remove(row);
-    selectedRows = rowsAfterChange(selectedRows, row, false);
-    dropTargets = rowsAfterChange(dropTargets, row, false);
-    if (focusRow == row)
-        focusRow = -1;
-    else if (focusRow > row)
-        --focusRow;
+    m_rows.remove(row);
+    m_selectedRows = rowsAfterChange(m_selectedRows, row, false);
+    m_dropTargets = rowsAfterChange(m_dropTargets, row, false);
+    if (m_focusRow == row)
+        m_focusRow = -1;
+    else if (m_focusRow > row)
+        --m_focusRow;
     rowsChanged();
     return true;
 }
 
 bool CListCtrl::DeleteAllItems()
 {
-    rows.clear();
-    virtualCount = 0;
-    selectedRows.clear();
-    dropTargets.clear();
-    focusRow = -1;
+    m_rows.clear();
+    m_virtualCount = 0;
+    m_selectedRows.clear();
+    m_dropTargets.clear();
+    m_focusRow = -1;
     verticalScrollBar()->setValue(0);
     rowsChanged();
     return true;
@@ -380,7 +380,7 @@ bool CListCtrl::SetItemText(int row, int subItem, const QString &text)
 {
     if (isVirtual() || !validRow(row) || subItem < 0)
         return false;
-    QStringList &texts = rows[row].texts;
+    QStringList &texts = m_rows[row].texts;
     while (texts.size() <= subItem)
         texts.append(QString());
     texts[subItem] = text;
@@ -397,7 +397,7 @@ bool CListCtrl::SetItemData(int row, quintptr data)
 {
     if (isVirtual() || !validRow(row))
         return false;
-    rows[row].data = data;
+    m_rows[row].data = data;
     return true;
 }
 
@@ -425,17 +425,17 @@ vk::LVITEM CListCtrl::QueryItem(int row, int subItem, quint32 mask) const
         item = info.item;
         item.state &= vk::LVIS_STATEIMAGEMASK;
     } else {
-        const Row &stored = rows[row];
+        const Row &stored = m_rows[row];
         item.pszText = stored.texts.value(subItem);
         item.iImage = stored.image;
         item.lParam = stored.data;
         item.state = stored.stateImage;
     }
-    if (selectedRows.contains(row))
+    if (m_selectedRows.contains(row))
         item.state |= vk::LVIS_SELECTED;
-    if (dropTargets.contains(row))
+    if (m_dropTargets.contains(row))
         item.state |= vk::LVIS_DROPHILITED;
-    if (focusRow == row)
+    if (m_focusRow == row)
         item.state |= vk::LVIS_FOCUSED;
     return item;
 }
@@ -446,20 +446,20 @@ bool CListCtrl::SetItemState(int row, quint32 state, quint32 mask)
         return false;
     if (mask & vk::LVIS_SELECTED) {
         if (state & vk::LVIS_SELECTED)
-            selectedRows.insert(row);
+            m_selectedRows.insert(row);
         else
-            selectedRows.remove(row);
+            m_selectedRows.remove(row);
     }
     if (mask & vk::LVIS_DROPHILITED) {
         if (state & vk::LVIS_DROPHILITED)
-            dropTargets.insert(row);
+            m_dropTargets.insert(row);
         else
-            dropTargets.remove(row);
+            m_dropTargets.remove(row);
     }
     if (mask & vk::LVIS_FOCUSED)
-        focusRow = (state & vk::LVIS_FOCUSED) ? row : (focusRow == row ? -1 : focusRow);
+        m_focusRow = (state & vk::LVIS_FOCUSED) ? row : (m_focusRow == row ? -1 : m_focusRow);
     if ((mask & vk::LVIS_STATEIMAGEMASK) && !isVirtual())
-        rows[row].stateImage = state & vk::LVIS_STATEIMAGEMASK;
+        m_rows[row].stateImage = state & vk::LVIS_STATEIMAGEMASK;
     Update(row);
     return true;
 }
@@ -474,8 +474,8 @@ bool CListCtrl::SetCheck(int row, bool check)
     if (isVirtual() || !validRow(row))
         return false;
     const quint32 wanted = vk::INDEXTOSTATEIMAGEMASK(check ? StateImageChecked : StateImageUnchecked);
-    if (rows[row].stateImage != wanted) {
-        rows[row].stateImage = wanted;
+    if (m_rows[row].stateImage != wanted) {
+        m_rows[row].stateImage = wanted;
         Update(row);
         emit itemCheckChanged(row, check);
     }
@@ -490,9 +490,9 @@ bool CListCtrl::GetCheck(int row) const
 int CListCtrl::GetNextItem(int start, quint32 flags) const
 {
     for (int row = start + 1; row < GetItemCount(); ++row) {
-        if ((flags & vk::LVNI_SELECTED) && !selectedRows.contains(row))
+        if ((flags & vk::LVNI_SELECTED) && !m_selectedRows.contains(row))
             continue;
-        if ((flags & vk::LVNI_FOCUSED) && row != focusRow)
+        if ((flags & vk::LVNI_FOCUSED) && row != m_focusRow)
             continue;
         return row;
     }
@@ -503,8 +503,8 @@ CImageList *CListCtrl::SetImageList(CImageList *list, int which)
 {
     if (which < 0 || which > vk::LVSIL_STATE)
         return nullptr;
-    CImageList *previous = images[which];
-    images[which] = list;
+    CImageList *previous = m_images[which];
+    m_images[which] = list;
     updateScrollBars();
     viewport()->update();
     return previous;
@@ -512,7 +512,7 @@ CImageList *CListCtrl::SetImageList(CImageList *list, int which)
 
 CImageList *CListCtrl::GetImageList(int which) const
 {
-    return (which >= 0 && which <= vk::LVSIL_STATE) ? images[which] : nullptr;
+    return (which >= 0 && which <= vk::LVSIL_STATE) ? m_images[which] : nullptr;
 }
 
 // ---- geometry ----
@@ -543,7 +543,7 @@ int CListCtrl::HitTest(const QPoint &point, int *subItem) const
         if (subItem) {
             *subItem = -1;
             const int x = point.x() + scrollX;
-            for (int c = 0; c < columns.size(); ++c)
+            for (int c = 0; c < m_columns.size(); ++c)
                 if (x >= ColumnLeft(c) && x < ColumnLeft(c + 1))
                     *subItem = c;
         }
@@ -597,12 +597,12 @@ bool CListCtrl::EnsureVisible(int row, bool partialOk)
 void CListCtrl::Invalidate()
 {
     viewport()->update();
-    header->update();
+    m_header->update();
 }
 
 bool CListCtrl::RedrawItems(int first, int last)
 {
-    if (painting)
+    if (m_painting)
         return true;   // the rows are being painted right now; asking again would repaint forever
     QRect dirty;
     for (int row = qMax(0, first); row <= last && row < GetItemCount(); ++row) {
@@ -663,17 +663,17 @@ void CListCtrl::DrawStateImage(QPainter &dc, const QRect &square, bool checked)
 
 bool CListCtrl::ShowsSelected(int row) const
 {
-    if (dropTargets.contains(row))
+    if (m_dropTargets.contains(row))
         return true;
-    return selectedRows.contains(row) && (hasFocus() || (style & vk::LVS_SHOWSELALWAYS));
+    return m_selectedRows.contains(row) && (hasFocus() || (m_style & vk::LVS_SHOWSELALWAYS));
 }
 
 quint32 CListCtrl::drawState(int row) const
 {
     quint32 state = 0;
-    if (selectedRows.contains(row))
+    if (m_selectedRows.contains(row))
         state |= vk::ODS_SELECTED;
-    if (hasFocus() && row == focusRow)
+    if (hasFocus() && row == m_focusRow)
         state |= vk::ODS_FOCUS;
     return state;
 }
@@ -683,12 +683,12 @@ void CListCtrl::paintEvent(QPaintEvent *event)
     QPainter dc(viewport());
     dc.fillRect(event->rect(), QColor(kListBackground));
     dc.setFont(font());
-    painting = true;
+    m_painting = true;
     if (IsReportView())
         paintReport(dc, event->rect());
     else
         paintIcons(dc, event->rect());
-    painting = false;
+    m_painting = false;
 }
 
 bool CListCtrl::customDrawWantsItems(QPainter &dc)
@@ -711,7 +711,7 @@ void CListCtrl::paintReport(QPainter &dc, const QRect &dirty)
     const int scrollY = verticalScrollBar()->value();
     const int first = qMax(0, (dirty.top() + scrollY) / h);
     const int last = qMin(count - 1, (dirty.bottom() + scrollY) / h);
-    const bool ownerDraw = style & vk::LVS_OWNERDRAWFIXED;
+    const bool ownerDraw = m_style & vk::LVS_OWNERDRAWFIXED;
     const bool customItems = !ownerDraw && customDrawWantsItems(dc);
     for (int row = first; row <= last; ++row) {
         QRect rect;
@@ -729,7 +729,7 @@ void CListCtrl::paintReport(QPainter &dc, const QRect &dirty)
         }
         dc.restore();
     }
-    if (exStyle & vk::LVS_EX_GRIDLINES)
+    if (m_exStyle & vk::LVS_EX_GRIDLINES)
         paintGridLines(dc);
 }
 
@@ -786,24 +786,24 @@ void CListCtrl::PaintDefaultRow(QPainter &dc, int row, const QRect &rect, QRgb t
     }
     dc.fillRect(rect, backColour);
     const QFontMetrics metrics = dc.fontMetrics();
-    for (int c = 0; c < columns.size(); ++c) {
-        QRect cell(rect.left() + ColumnLeft(c), rect.top(), columns[c].width, rect.height());
+    for (int c = 0; c < m_columns.size(); ++c) {
+        QRect cell(rect.left() + ColumnLeft(c), rect.top(), m_columns[c].width, rect.height());
         int x = cell.left();
         // the first cell also brings the row's check box and small icon
         const quint32 parts = c == 0 ? vk::LVIF_TEXT | vk::LVIF_IMAGE | vk::LVIF_STATE : vk::LVIF_TEXT;
-        const vk::LVITEM item = QueryItem(row, columns[c].subItem, parts);
+        const vk::LVITEM item = QueryItem(row, m_columns[c].subItem, parts);
         if (c == 0) {
-            if ((exStyle & vk::LVS_EX_CHECKBOXES) && StateImageIndex(item.state) > 0) {
+            if ((m_exStyle & vk::LVS_EX_CHECKBOXES) && StateImageIndex(item.state) > 0) {
                 DrawStateImage(dc, CheckBoxRect(row), StateImageIndex(item.state) == StateImageChecked);
                 x += kListStateImage + 2;
             }
-            if (images[vk::LVSIL_SMALL] && item.iImage >= 0) {
-                images[vk::LVSIL_SMALL]->Draw(dc, item.iImage, QPoint(x, cell.top() + (cell.height() - kListIconSmall) / 2));
+            if (m_images[vk::LVSIL_SMALL] && item.iImage >= 0) {
+                m_images[vk::LVSIL_SMALL]->Draw(dc, item.iImage, QPoint(x, cell.top() + (cell.height() - kListIconSmall) / 2));
                 x += kListIconSmall + 2;
             }
         }
         const QRect area(x + kListCellMargin, cell.top(), cell.right() - x - 2 * kListCellMargin + 1, cell.height());
-        const int align = columns[c].fmt & vk::LVCFMT_JUSTIFYMASK;
+        const int align = m_columns[c].fmt & vk::LVCFMT_JUSTIFYMASK;
         const Qt::Alignment horizontal = (c == 0 || align == vk::LVCFMT_LEFT) ? Qt::AlignLeft
                                          : align == vk::LVCFMT_RIGHT         ? Qt::AlignRight
                                                                              : Qt::AlignHCenter;
@@ -815,14 +815,14 @@ void CListCtrl::PaintDefaultRow(QPainter &dc, int row, const QRect &rect, QRgb t
 void CListCtrl::paintIconCell(QPainter &dc, int row, const QRect &rect, QRgb text, QRgb back)
 {
     const vk::LVITEM item = QueryItem(row, 0, vk::LVIF_TEXT | vk::LVIF_IMAGE | vk::LVIF_STATE);
-    const CImageList *normal = images[vk::LVSIL_NORMAL];
+    const CImageList *normal = m_images[vk::LVSIL_NORMAL];
     const QSize imageSize = normalImageSize();
     const QRect inner = rect.adjusted(2, 2, -2, -2);
     dc.fillRect(inner, QColor(back));
     const QPoint imageAt(rect.left() + (rect.width() - imageSize.width()) / 2, rect.top() + kIconTopGap);
     if (normal)
         normal->Draw(dc, item.iImage, imageAt);
-    if ((exStyle & vk::LVS_EX_CHECKBOXES) && StateImageIndex(item.state) > 0)
+    if ((m_exStyle & vk::LVS_EX_CHECKBOXES) && StateImageIndex(item.state) > 0)
         DrawStateImage(dc, CheckBoxRect(row), StateImageIndex(item.state) == StateImageChecked);
     const int lineHeight = dc.fontMetrics().height();
     QRect label(inner.left() + 2, imageAt.y() + imageSize.height() + kIconTopGap, inner.width() - 4,
@@ -848,7 +848,7 @@ void CListCtrl::paintGridLines(QPainter &dc)
     const QRect area = viewport()->rect();
     for (int y = h - (scrollY % h) - 1; y <= area.bottom(); y += h)
         dc.drawLine(area.left(), y, area.right(), y);
-    for (int c = 1; c <= columns.size(); ++c) {
+    for (int c = 1; c <= m_columns.size(); ++c) {
         const int x = ColumnLeft(c) - scrollX - 1;
         dc.drawLine(x, area.top(), x, area.bottom());
     }
@@ -875,10 +875,10 @@ void CListCtrl::OnReflectCustomDraw(vk::NMLVCUSTOMDRAW &, qintptr &result)
 
 void CListCtrl::selectOnly(int row)
 {
-    selectedRows.clear();
+    m_selectedRows.clear();
     if (row >= 0)
-        selectedRows.insert(row);
-    focusRow = row;
+        m_selectedRows.insert(row);
+    m_focusRow = row;
     viewport()->update();
 }
 
@@ -896,20 +896,20 @@ void CListCtrl::mousePressEvent(QMouseEvent *event)
     const QPoint at = event->position().toPoint();
     int subItem = 0;
     const int row = HitTest(at, &subItem);
-    pressedRow = row;
+    m_pressedRow = row;
     if (event->button() == Qt::LeftButton) {
-        if (row >= 0 && (exStyle & vk::LVS_EX_CHECKBOXES) && CheckBoxRect(row).contains(at))
+        if (row >= 0 && (m_exStyle & vk::LVS_EX_CHECKBOXES) && CheckBoxRect(row).contains(at))
             toggleCheck(row);
-        if (row >= 0 && (event->modifiers() & Qt::ControlModifier) && !(style & vk::LVS_SINGLESEL)) {
-            if (!selectedRows.remove(row))
-                selectedRows.insert(row);
-            focusRow = row;
+        if (row >= 0 && (event->modifiers() & Qt::ControlModifier) && !(m_style & vk::LVS_SINGLESEL)) {
+            if (!m_selectedRows.remove(row))
+                m_selectedRows.insert(row);
+            m_focusRow = row;
             viewport()->update();
         } else {
             selectOnly(row);
         }
     } else if (event->button() == Qt::RightButton) {
-        if (row >= 0 && !selectedRows.contains(row))
+        if (row >= 0 && !m_selectedRows.contains(row))
             selectOnly(row);
         emit rightClicked(row, event->globalPosition().toPoint());
     }
@@ -938,17 +938,17 @@ void CListCtrl::mouseDoubleClickEvent(QMouseEvent *event)
 void CListCtrl::keyPressEvent(QKeyEvent *event)
 {
     const int count = GetItemCount();
-    int target = focusRow;
+    int target = m_focusRow;
     switch (event->key()) {
-    case Qt::Key_Up: target = qMax(0, focusRow - (IsReportView() ? 1 : iconsPerLine())); break;
-    case Qt::Key_Down: target = qMin(count - 1, focusRow + (IsReportView() ? 1 : iconsPerLine())); break;
-    case Qt::Key_Left: if (!IsReportView()) target = qMax(0, focusRow - 1); break;
-    case Qt::Key_Right: if (!IsReportView()) target = qMin(count - 1, focusRow + 1); break;
+    case Qt::Key_Up: target = qMax(0, m_focusRow - (IsReportView() ? 1 : iconsPerLine())); break;
+    case Qt::Key_Down: target = qMin(count - 1, m_focusRow + (IsReportView() ? 1 : iconsPerLine())); break;
+    case Qt::Key_Left: if (!IsReportView()) target = qMax(0, m_focusRow - 1); break;
+    case Qt::Key_Right: if (!IsReportView()) target = qMin(count - 1, m_focusRow + 1); break;
     case Qt::Key_Home: target = count > 0 ? 0 : -1; break;
     case Qt::Key_End: target = count - 1; break;
     case Qt::Key_Space:
-        if (validRow(focusRow) && (exStyle & vk::LVS_EX_CHECKBOXES))
-            toggleCheck(focusRow);
+        if (validRow(m_focusRow) && (m_exStyle & vk::LVS_EX_CHECKBOXES))
+            toggleCheck(m_focusRow);
         return;
     default: QAbstractScrollArea::keyPressEvent(event); return;
     }

@@ -144,9 +144,9 @@ public:
     ~CListCtrl() override;
 
     // styles
-    quint32 GetStyle() const { return style; }
+    quint32 GetStyle() const { return m_style; }
     virtual bool ModifyStyle(quint32 remove, quint32 add, quint32 flags = 0);
-    quint32 GetExtendedStyle() const { return exStyle; }
+    quint32 GetExtendedStyle() const { return m_exStyle; }
     virtual quint32 SetExtendedStyle(quint32 newStyle);
 
     // columns
@@ -154,11 +154,11 @@ public:
     virtual int InsertColumn(int column, const QString &heading, int format = vk::LVCFMT_LEFT, int width = -1,
                              int subItem = -1);
     bool DeleteColumn(int column);
-    int GetColumnCount() const { return int(columns.size()); }
+    int GetColumnCount() const { return int(m_columns.size()); }
     int GetColumnWidth(int column) const;
     bool SetColumnWidth(int column, int width);
     int GetColumnFormat(int column) const;
-    CHeaderCtrl *GetHeaderCtrl() const { return header; }
+    CHeaderCtrl *GetHeaderCtrl() const { return m_header; }
 
     // rows
     int GetItemCount() const;
@@ -177,7 +177,7 @@ public:
     bool SetCheck(int row, bool check = true);
     bool GetCheck(int row) const;
     int GetNextItem(int start, quint32 flags) const;
-    int GetSelectedCount() const { return int(selectedRows.size()); }
+    int GetSelectedCount() const { return int(m_selectedRows.size()); }
 
     // images
     CImageList *SetImageList(CImageList *images, int which);
@@ -188,7 +188,7 @@ public:
     // Marks the whole list (rows and header) for repainting.
     void Invalidate();
     // True while the rows are being painted (custom-draw and owner-draw calls run then).
-    bool IsPainting() const { return painting; }
+    bool IsPainting() const { return m_painting; }
     bool RedrawItems(int first, int last);
     bool Update(int row);
     int GetTopIndex() const;
@@ -198,7 +198,7 @@ public:
     bool GetItemRect(int row, QRect *rect) const;
     // Row (and column, in report view) under a viewport point, or -1.
     int HitTest(const QPoint &point, int *subItem = nullptr) const;
-    bool IsReportView() const { return (style & vk::LVS_TYPEMASK) == vk::LVS_REPORT; }
+    bool IsReportView() const { return (m_style & vk::LVS_TYPEMASK) == vk::LVS_REPORT; }
     int RowHeight() const;
 
     // "text" cut from the end until it fits `maxWidth` with "..." appended; unchanged when it fits.
@@ -269,7 +269,7 @@ private:
         quintptr data = 0;
     };
 
-    bool isVirtual() const { return style & vk::LVS_OWNERDATA; }
+    bool isVirtual() const { return m_style & vk::LVS_OWNERDATA; }
     bool validRow(int row) const { return row >= 0 && row < GetItemCount(); }
     // Size of the normal images, a default square while there are none.
     QSize normalImageSize() const;
@@ -290,17 +290,17 @@ private:
     void selectOnly(int row);
     void rowsChanged();
 
-    quint32 style;
-    quint32 exStyle = 0;
-    QVector<Column> columns;
-    QVector<Row> rows;
-    int virtualCount = 0;
-    QSet<int> selectedRows;
-    QSet<int> dropTargets;   // rows with LVIS_DROPHILITED
-    int focusRow = -1;
-    int pressedRow = -1;
-    bool painting = false;
-    CHeaderCtrl *header = nullptr;
-    CHeaderCtrl *ownHeader = nullptr;   // the plain header made at construction, until replaced
-    CImageList *images[3] = {nullptr, nullptr, nullptr};
+    quint32 m_style;
+    quint32 m_exStyle = 0;
+    QVector<Column> m_columns;
+    QVector<Row> m_rows;
+    int m_virtualCount = 0;
+    QSet<int> m_selectedRows;
+    QSet<int> m_dropTargets;   // rows with LVIS_DROPHILITED
+    int m_focusRow = -1;
+    int m_pressedRow = -1;
+    bool m_painting = false;
+    CHeaderCtrl *m_header = nullptr;
+    CHeaderCtrl *m_ownHeader = nullptr;   // the plain header made at construction, until replaced
+    CImageList *m_images[3] = {nullptr, nullptr, nullptr};
 };

@@ -5,7 +5,7 @@
 
 #include <QPainter>
 
-using namespace SkinControls;
+using namespace vk::controls;
 
 namespace {
 // The width a cell's text may take: the cell less 5 (first column) or less 10 (other columns).
@@ -17,6 +17,8 @@ int textRoom(int cellWidth, bool firstColumn)
 
 CListCtrlEx::CListCtrlEx(QWidget *parent, quint32 style) : CListCtrl(parent, style)
 {
+    // The header knows nothing of the list: the list listens to its check box.
+    connect(&m_header, &CHeaderCtrlEx::checkBoxToggled, this, [this](bool checked) { HeaderCheck(checked ? 1 : 0); });
     PreSubclassWindow();
 }
 
@@ -24,14 +26,14 @@ CListCtrlEx::~CListCtrlEx() = default;
 
 void CListCtrlEx::PreSubclassWindow()
 {
-    if (GetHeaderCtrl() && AttachHeader(&header))
-        header.SetOwnerList(this);
+    if (GetHeaderCtrl())
+        AttachHeader(&m_header);
     CListCtrl::PreSubclassWindow();
 }
 
 quint32 CListCtrlEx::SetExtendedStyle(quint32 newStyle)
 {
-    header.SetCheckBoxMode(newStyle & vk::LVS_EX_CHECKBOXES);
+    m_header.SetCheckBoxMode(newStyle & vk::LVS_EX_CHECKBOXES);
     return CListCtrl::SetExtendedStyle(newStyle);
 }
 
@@ -50,27 +52,27 @@ int CListCtrlEx::InsertColumn(int column, const QString &heading, int format, in
 
 void CListCtrlEx::SetColumnTextColors(const QRgb *colours, int count)
 {
-    columnTextColors = colours;
-    columnTextColorCount = colours ? count : 0;
+    m_columnTextColors = colours;
+    m_columnTextColorCount = colours ? count : 0;
     viewport()->update();
 }
 
 void CListCtrlEx::HeaderCheck(int state)
 {
-    if (data)
-        data->onHeaderCheck(this, state);
+    if (m_data)
+        m_data->onHeaderCheck(this, state);
 }
 
 void CListCtrlEx::OnReflectGetDispInfo(vk::NMLVDISPINFO &info)
 {
-    if (data)
-        data->getDispInfo(this, &info);
+    if (m_data)
+        m_data->getDispInfo(this, &info);
 }
 
 void CListCtrlEx::OnReflectClick(vk::NMITEMACTIVATE &click)
 {
-    if (data)
-        data->onClick(this, &click);
+    if (m_data)
+        m_data->onClick(this, &click);
 }
 
 CListCtrlEx::CellText CListCtrlEx::FitCellText(const QFontMetrics &metrics, const QString &text, int cellWidth,
@@ -127,8 +129,8 @@ void CListCtrlEx::DrawItem(const vk::DRAWITEMSTRUCT &dis)
         else if (c > 0 && !shown.cut && format == vk::LVCFMT_CENTER)
             align = Qt::AlignHCenter;
         QColor colour = text;
-        if (!selected && c >= 1 && c < columnTextColorCount)
-            colour = QColor(columnTextColors[c]);
+        if (!selected && c >= 1 && c < m_columnTextColorCount)
+            colour = QColor(m_columnTextColors[c]);
         dc.setPen(colour);
         // as wide as the cut allows: the first column's text may reach into the right margin,
         // so that its "..." is never clipped away

@@ -15,8 +15,8 @@ public:
     explicit CListCtrlEx(QWidget *parent = nullptr, quint32 style = vk::LVS_REPORT | vk::LVS_OWNERDATA);
     ~CListCtrlEx() override;
 
-    void SetData(IListCtrlData *source) { data = source; }
-    IListCtrlData *GetData() const { return data; }
+    void SetData(IListCtrlData *source) { m_data = source; }
+    IListCtrlData *GetData() const { return m_data; }
 
     // Check-box mode of the header follows LVS_EX_CHECKBOXES; the list gets exactly `newStyle`.
     quint32 SetExtendedStyle(quint32 newStyle) override;
@@ -26,10 +26,10 @@ public:
                      int subItem = -1) override;
     // Text colours of the columns 1 .. count - 1 in unselected owner-drawn rows (not owned).
     void SetColumnTextColors(const QRgb *colours, int count);
-    // Hands a header check change to the data source.
+    // Hands a header check change to the data source (the header's checkBoxToggled comes here).
     void HeaderCheck(int state);
 
-    CHeaderCtrlEx &Header() { return header; }
+    CHeaderCtrlEx &Header() { return m_header; }
 
     struct CellText {
         QString text;
@@ -48,8 +48,8 @@ protected:
 private:
     int drawRowImages(QPainter &dc, int row, const QRect &rect);
 
-    IListCtrlData *data = nullptr;
-    const QRgb *columnTextColors = nullptr;
-    int columnTextColorCount = 0;
-    CHeaderCtrlEx header;
+    IListCtrlData *m_data = nullptr;
+    const QRgb *m_columnTextColors = nullptr;
+    int m_columnTextColorCount = 0;
+    CHeaderCtrlEx m_header;
 };

@@ -2,6 +2,7 @@
 
 #include "veneerkit/skin/NormButton.h"
 #include "veneerkit/skin/SkinTheme.h"
+#include "veneerkit/skin/WindowsCodes.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -9,7 +10,8 @@
 #include <QScreen>
 #include <QStyle>
 
-using namespace SkinTheme;
+using namespace vk;
+using namespace vk::theme;
 
 namespace {
 
@@ -98,64 +100,64 @@ QStringList MessageBoxCaptions(DLG_LANGUAGE language)
 
 MessageBoxBody::MessageBoxBody(CColorDialogEx *owner, const QString &message, const QString *title, quint32 boxType,
                                DLG_LANGUAGE buttonLanguage)
-    : box(owner), text(message), caption(title), type(boxType), language(buttonLanguage)
+    : m_box(owner), m_text(message), m_caption(title), m_type(boxType), m_language(buttonLanguage)
 {
     buildTemplate();
 }
 
 void MessageBoxBody::buildTemplate()
 {
-    box->setWindowTitle(QStringLiteral("对话框"));
-    box->resize(box->MapDialogRect(kTemplateSize).size());
-    QWidget *client = box->ClientArea();
-    label = new QLabel(QStringLiteral("Static"), client);
-    label->setObjectName(QString::number(kMessageTextId));
-    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label->setGeometry(box->MapDialogRect(kTemplateText));
+    m_box->setWindowTitle(QStringLiteral("对话框"));
+    m_box->resize(m_box->MapDialogRect(kTemplateSize).size());
+    QWidget *client = m_box->ClientArea();
+    m_label = new QLabel(QStringLiteral("Static"), client);
+    m_label->setObjectName(QString::number(kMessageTextId));
+    m_label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_label->setGeometry(m_box->MapDialogRect(kTemplateText));
     for (const TemplateButton &entry : kTemplateButtons) {
         auto *button = new CNormButton(QString::fromUtf16(entry.caption), client);
         button->setObjectName(QString::number(entry.id));
-        button->setGeometry(box->MapDialogRect(entry.rect));
+        button->setGeometry(m_box->MapDialogRect(entry.rect));
         button->setDefault(entry.isDefault);
         button->setAutoDefault(false);
         button->hide();
         const int result = entry.id;
-        QObject::connect(button, &QPushButton::clicked, box, [this, result] { box->EndDialog(result); });
-        buttons.insert(entry.id, button);
+        QObject::connect(button, &QPushButton::clicked, m_box, [this, result] { m_box->EndDialog(result); });
+        m_buttons.insert(entry.id, button);
     }
 }
 
 CNormButton *MessageBoxBody::Button(int id) const
 {
-    return buttons.value(id, nullptr);
+    return m_buttons.value(id, nullptr);
 }
 
 void MessageBoxBody::ExchangeData(bool saveAndValidate)
 {
     if (saveAndValidate) {
-        text = label->text();
+        m_text = m_label->text();
         return;
     }
     // The text keeps its line ends as given; only the carriage returns are left out on screen.
-    QString shown = text;
+    QString shown = m_text;
     shown.remove(QLatin1Char('\r'));
-    label->setText(shown);
+    m_label->setText(shown);
 }
 
 void MessageBoxBody::Initialise()
 {
-    box->SetWindowTextW(caption ? *caption : QCoreApplication::applicationName());
+    m_box->SetWindowTextW(m_caption ? *m_caption : QCoreApplication::applicationName());
     const MessageBoxLayout layout =
-        MessageBoxLayout::Compute(box->GetTextExtent(text), type, fullScreenClientSize());
-    box->setGeometry(layout.window);
-    label->setGeometry(layout.text);
+        MessageBoxLayout::Compute(m_box->GetTextExtent(m_text), m_type, fullScreenClientSize());
+    m_box->setGeometry(layout.window);
+    m_label->setGeometry(layout.text);
     applyCaptions();
     placeButtons(layout);
 }
 
 void MessageBoxBody::applyCaptions()
 {
-    const QStringList captions = MessageBoxCaptions(language);
+    const QStringList captions = MessageBoxCaptions(m_language);
     const int ids[] = {IDOK, IDCANCEL, IDYES, IDNO};
     if (captions.size() != qsizetype(std::size(ids)))
         return;
@@ -174,10 +176,10 @@ void MessageBoxBody::placeButtons(const MessageBoxLayout &layout)
 
 void MessageBoxBody::PaintIcon(QPainter *dc) const
 {
-    const QStyle::StandardPixmap kind = iconOfType(type);
+    const QStyle::StandardPixmap kind = iconOfType(m_type);
     if (kind == QStyle::SP_CustomBase)
         return;
-    const QIcon icon = box->style()->standardIcon(kind, nullptr, box);
+    const QIcon icon = m_box->style()->standardIcon(kind, nullptr, m_box);
     icon.paint(dc, QRect(kMessageIconPos, kMessageIconPos, kMessageIconSize, kMessageIconSize));
 }
 

@@ -8,6 +8,7 @@
 #include "veneerkit/platform/VeneerkitExport.h"
 #include "veneerkit/skin/GrayDialogEx.h"
 #include "veneerkit/skin/SkinTheme.h"
+#include "veneerkit/skin/WindowsCodes.h"
 
 #include <QHash>
 #include <QList>
@@ -47,21 +48,21 @@ public:
     void PaintIcon(QPainter *dc) const;
 
     CNormButton *Button(int id) const;
-    QLabel *TextLabel() const { return label; }
-    quint32 Type() const { return type; }
+    QLabel *TextLabel() const { return m_label; }
+    quint32 Type() const { return m_type; }
 
 private:
     void buildTemplate();
     void applyCaptions();
     void placeButtons(const MessageBoxLayout &layout);
 
-    CColorDialogEx *box;
-    QString text;
-    const QString *caption;
-    quint32 type;
-    DLG_LANGUAGE language;
-    QLabel *label = nullptr;
-    QHash<int, CNormButton *> buttons;   // by id: OK, Cancel, Yes, No
+    CColorDialogEx *m_box;
+    QString m_text;
+    const QString *m_caption;
+    quint32 m_type;
+    DLG_LANGUAGE m_language;
+    QLabel *m_label = nullptr;
+    QHash<int, CNormButton *> m_buttons;   // by id: OK, Cancel, Yes, No
 };
 
 // A message box on a dialog variant: the body, the end operations of Yes and No, and the dialog
@@ -74,30 +75,30 @@ public:
     // caption: not owned, may be null (the application's name is shown then).
     SkinnedMessageBox(const QString &text, const QString *caption, quint32 type, QWidget *parent,
                       DLG_LANGUAGE language)
-        : Dialog(SkinTheme::kMessageBoxTemplate, parent), body(this, text, caption, type, language)
+        : Dialog(vk::theme::kMessageBoxTemplate, parent), m_body(this, text, caption, type, language)
     {
     }
 
-    void OnYes() { this->EndDialog(SkinTheme::IDYES); }
-    void OnNo() { this->EndDialog(SkinTheme::IDNO); }
-    const MessageBoxBody &Body() const { return body; }
+    void OnYes() { this->EndDialog(vk::IDYES); }
+    void OnNo() { this->EndDialog(vk::IDNO); }
+    const MessageBoxBody &Body() const { return m_body; }
 
 protected:
-    void DoDataExchange(bool saveAndValidate) override { body.ExchangeData(saveAndValidate); }
+    void DoDataExchange(bool saveAndValidate) override { m_body.ExchangeData(saveAndValidate); }
     bool OnInitDialog() override
     {
         Dialog::OnInitDialog();
-        body.Initialise();
+        m_body.Initialise();
         return true;
     }
     void OnPaint(QPainter *dc) override
     {
         Dialog::OnPaint(dc);
-        body.PaintIcon(dc);
+        m_body.PaintIcon(dc);
     }
 
 private:
-    MessageBoxBody body;
+    MessageBoxBody m_body;
 };
 
 class VENEERKIT_API CGrayMessageBox : public SkinnedMessageBox<CGrayDialogEx>

@@ -5,12 +5,12 @@
 #include <QPainter>
 #include <QPainterPath>
 
-using namespace SkinControls;
+using namespace vk::controls;
 
 CMfcFrame::CMfcFrame(QWidget *parent) : QWidget(parent) {}
 
 CMfcFrame::CMfcFrame(bool leftEdge, bool topEdge, bool rightEdge, bool bottomEdge, QWidget *parent)
-    : QWidget(parent), left(leftEdge), top(topEdge), right(rightEdge), bottom(bottomEdge)
+    : QWidget(parent), m_left(leftEdge), m_top(topEdge), m_right(rightEdge), m_bottom(bottomEdge)
 {
 }
 
@@ -18,13 +18,13 @@ CMfcFrame::~CMfcFrame() = default;
 
 void CMfcFrame::SetWindowText(const QString &text)
 {
-    windowText = text;
+    m_windowText = text;
     update();
 }
 
 void CMfcFrame::SetOwnerDraw(bool on)
 {
-    ownerDraw = on;
+    m_ownerDraw = on;
     update();
 }
 
@@ -34,7 +34,7 @@ void CMfcFrame::paintEvent(QPaintEvent *)
         return;
     QPainter dc(this);
     dc.setFont(font());
-    if (ownerDraw) {
+    if (m_ownerDraw) {
         vk::DRAWITEMSTRUCT dis;
         dis.dc = &dc;
         dis.rcItem = rect();
@@ -49,13 +49,13 @@ void CMfcFrame::drawEdge(QPainter &dc)
 {
     const int w = width(), h = height();
     dc.setPen(QColor(kSystemInactiveBorder));
-    if (left) {
+    if (m_left) {
         dc.drawLine(0, kFrameLineY, 0, h - 1);
-    } else if (top) {
+    } else if (m_top) {
         dc.drawLine(0, kFrameLineY, w - 1, kFrameLineY);
-    } else if (right) {
+    } else if (m_right) {
         dc.drawLine(w - 1, kFrameLineY, w - 1, h - 1);
-    } else if (bottom) {
+    } else if (m_bottom) {
         dc.drawLine(0, h - 1, w - 1, h - 1);
     } else {
         // a band of button face along the edges (the inside is left alone), the rounded line in it
@@ -77,13 +77,13 @@ void CMfcFrame::drawEdge(QPainter &dc)
 
 void CMfcFrame::drawCaption(QPainter &dc)
 {
-    if (windowText.isEmpty())
+    if (m_windowText.isEmpty())
         return;
-    const QSize size = dc.fontMetrics().size(Qt::TextSingleLine, windowText);
+    const QSize size = dc.fontMetrics().size(Qt::TextSingleLine, m_windowText);
     const QRect caption(kFrameTextX, 0, size.width(), size.height());
     dc.fillRect(caption, QColor(kSystemButtonFace));
     dc.setPen(palette().color(QPalette::WindowText));
-    dc.drawText(caption, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, windowText);
+    dc.drawText(caption, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, m_windowText);
 }
 
 void CMfcFrame::DrawItem(const vk::DRAWITEMSTRUCT &dis)

@@ -17,17 +17,17 @@ public:
     ~CMfcFrame() override;
 
     void SetWindowText(const QString &text);
-    QString GetWindowText() const { return windowText; }
+    QString GetWindowText() const { return m_windowText; }
     // With the owner-draw style the painting goes through DrawItem.
     void SetOwnerDraw(bool on);
-    bool IsOwnerDraw() const { return ownerDraw; }
+    bool IsOwnerDraw() const { return m_ownerDraw; }
 
     virtual void DrawItem(const vk::DRAWITEMSTRUCT &dis);
 
-    bool LeftEdge() const { return left; }
-    bool TopEdge() const { return top; }
-    bool RightEdge() const { return right; }
-    bool BottomEdge() const { return bottom; }
+    bool LeftEdge() const { return m_left; }
+    bool TopEdge() const { return m_top; }
+    bool RightEdge() const { return m_right; }
+    bool BottomEdge() const { return m_bottom; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -36,10 +36,10 @@ private:
     void drawEdge(QPainter &dc);
     void drawCaption(QPainter &dc);
 
-    bool left = false;
-    bool top = false;
-    bool right = false;
-    bool bottom = false;
-    bool ownerDraw = false;
-    QString windowText;
+    bool m_left = false;
+    bool m_top = false;
+    bool m_right = false;
+    bool m_bottom = false;
+    bool m_ownerDraw = false;
+    QString m_windowText;
 };

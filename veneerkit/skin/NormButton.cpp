@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QPolygon>
 
-using namespace SkinControls;
+using namespace vk::controls;
 
 CNormButton::CNormButton(QWidget *parent) : QPushButton(parent)
 {
@@ -80,7 +80,7 @@ void CNormButton::drawFace(QPainter &dc, quint32 state, QColor &outline, QColor 
         dc.setBrush(QColor(kButtonGrayedFill));
         dc.drawRoundedRect(QRectF(3.5, 3.5, w - 8, h - 8), kButtonGrayedRadius, kButtonGrayedRadius);
         dc.restore();
-    } else if (hover || (state & vk::ODS_HOTLIGHT)) {
+    } else if (m_hover || (state & vk::ODS_HOTLIGHT)) {
         DrawBackImage(dc, kImageButtonHover, face);
     } else {
         DrawBackImage(dc, kImageButtonNormal, face);
@@ -125,9 +125,9 @@ void CNormButton::DrawBackImage(QPainter &dc, quint32 imageId, const QRect &rect
 
 void CNormButton::trackMouse()
 {
-    tracking = true;
-    if (!hover) {
-        hover = true;
+    m_tracking = true;
+    if (!m_hover) {
+        m_hover = true;
         update();
     }
 }
@@ -146,8 +146,8 @@ void CNormButton::mouseMoveEvent(QMouseEvent *event)
 
 void CNormButton::leaveEvent(QEvent *event)
 {
-    hover = false;
-    tracking = false;
+    m_hover = false;
+    m_tracking = false;
     update();
     QPushButton::leaveEvent(event);
 }

@@ -24,7 +24,7 @@ public:
     // Draws the library image stretched into the rectangle.
     void DrawBackImage(QPainter &dc, quint32 imageId, const QRect &rect);
 
-    bool IsHovered() const { return hover; }
+    bool IsHovered() const { return m_hover; }
     // The state bits of the next painting, from the widget's state.
     quint32 CurrentItemState() const;
 
@@ -40,6 +40,6 @@ private:
     void drawFrame(QPainter &dc, const QColor &outline);
     void drawCaption(QPainter &dc, const QColor &text);
 
-    bool hover = false;
-    bool tracking = false;
+    bool m_hover = false;
+    bool m_tracking = false;
 };

@@ -1,6 +1,6 @@
 #include "veneerkit/skin/NormMenu.h"
 
-#include "veneerkit/skin/DropDownSkin.h"
+#include "veneerkit/skin/DropDownPaint.h"
 #include "veneerkit/skin/SkinTheme.h"
 #include "veneerkit/skin/TextExtent.h"
 
@@ -12,7 +12,7 @@ const char *const kOwnerProperty = "vkNormMenu";
 const char *const kTextProperty = "vkItemText";
 } // namespace
 
-CNormMenu::CNormMenu(QWidget *parent) : QMenu(parent), nextAutoId(SkinTheme::kFirstAutoMenuId) {}
+CNormMenu::CNormMenu(QWidget *parent) : QMenu(parent), m_nextAutoId(vk::theme::kFirstAutoMenuId) {}
 
 CNormMenu::~CNormMenu() = default;
 
@@ -35,26 +35,26 @@ QMenu *CNormMenu::AppendPopup(const QString &text, QMenu *into)
 
 void CNormMenu::SetFont(const QFont &itemFont)
 {
-    font = itemFont;
+    m_font = itemFont;
 }
 
 QFont CNormMenu::GetFont() const
 {
-    return font.value_or(QMenu::font());
+    return m_font.value_or(QMenu::font());
 }
 
 void CNormMenu::SetColor(QRgb bar, QRgb highlight)
 {
-    barColor = bar;
-    highlightColor = highlight;
+    m_barColor = bar;
+    m_highlightColor = highlight;
 }
 
 quint32 CNormMenu::ItemId(const QAction *action)
 {
     if (action->isSeparator())
-        return SkinTheme::kMenuIdSeparator;
+        return vk::theme::kMenuIdSeparator;
     if (action->menu())
-        return SkinTheme::kMenuIdPopup;
+        return vk::theme::kMenuIdPopup;
     return action->property(kIdProperty).toUInt();
 }
 
@@ -93,9 +93,9 @@ void CNormMenu::convertAction(QAction *action)
     if (OwnerOf(action) == this)
         return;
     if (!action->isSeparator() && !action->menu() && !action->property(kIdProperty).isValid())
-        action->setProperty(kIdProperty, nextAutoId++);
-    itemTexts.push_back(action->text().left(SkinTheme::kMaxMenuText));
-    action->setProperty(kTextProperty, QVariant::fromValue(quintptr(&itemTexts.back())));
+        action->setProperty(kIdProperty, m_nextAutoId++);
+    m_itemTexts.push_back(action->text().left(vk::theme::kMaxMenuText));
+    action->setProperty(kTextProperty, QVariant::fromValue(quintptr(&m_itemTexts.back())));
     action->setProperty(kOwnerProperty, QVariant::fromValue<QObject *>(this));
     if (!action->isSeparator() && !action->menu()) {
         connect(action, &QAction::triggered, this, [this, action] { emit commandTriggered(ItemId(action)); });
@@ -104,36 +104,36 @@ void CNormMenu::convertAction(QAction *action)
 
 QSize CNormMenu::GetTextExtent(const QString &text, QPainter *dc) const
 {
-    const QFont measureFont = font ? *font : (dc ? dc->font() : QMenu::font());
+    const QFont measureFont = m_font ? *m_font : (dc ? dc->font() : QMenu::font());
     return MeasureTextLines(QFontMetrics(measureFont), text, 0);
 }
 
-void CNormMenu::MeasureItem(vkmenu::MEASUREITEMSTRUCT *mis, QPainter *dc)
+void CNormMenu::MeasureItem(vk::menu::MEASUREITEMSTRUCT *mis, QPainter *dc)
 {
     const auto *text = reinterpret_cast<const QString *>(mis->itemData);
     const QSize size = GetTextExtent(text ? *text : QString(), dc);
     if (IsBarEntry(mis->itemData)) {
         mis->itemWidth = size.width();
-        mis->itemHeight = size.height() + SkinTheme::kMenuBarEntryExtraHeight;
+        mis->itemHeight = size.height() + vk::theme::kMenuBarEntryExtraHeight;
     } else {
-        mis->itemWidth = size.width() + SkinTheme::kDropDownExtraWidth;
-        mis->itemHeight = size.height() + SkinTheme::kDropDownExtraHeight;
+        mis->itemWidth = size.width() + vk::theme::kDropDownExtraWidth;
+        mis->itemHeight = size.height() + vk::theme::kDropDownExtraHeight;
     }
 }
 
-void CNormMenu::DrawItem(const vkdraw::DRAWITEMSTRUCT *dis, QPainter *dc)
+void CNormMenu::DrawItem(const vk::DRAWITEMSTRUCT *dis, QPainter *dc)
 {
-    using namespace vkdraw;
+    using namespace vk;
     QPainter *itemDc = dis->dc;
     const bool inBar = dc != nullptr && itemDc == dc;
     const quint32 id = quint32(dis->itemID);
     const QRect &r = dis->rcItem;
     itemDc->save();
 
-    if (!inBar && id == SkinTheme::kMenuIdSeparator) {
+    if (!inBar && id == vk::theme::kMenuIdSeparator) {
         const int y = r.top() + r.height() / 2;
-        itemDc->setPen(QColor(SkinTheme::kMenuLineColor));
-        itemDc->drawLine(r.left() + SkinTheme::kDropDownTextLeft, y, r.right(), y);
+        itemDc->setPen(QColor(vk::theme::kMenuLineColor));
+        itemDc->drawLine(r.left() + vk::theme::kDropDownTextLeft, y, r.right(), y);
         itemDc->restore();
         return;
     }
@@ -142,20 +142,20 @@ void CNormMenu::DrawItem(const vkdraw::DRAWITEMSTRUCT *dis, QPainter *dc)
     const quint32 state = dis->itemState;
     if (state & ODS_SELECTED) {
         if (inBar)
-            DrawSelectedItemBackground(itemDc, r, id == SkinTheme::kMenuIdPopup);
+            DrawSelectedItemBackground(itemDc, r, id == vk::theme::kMenuIdPopup);
         else
             DrawHighlightItemBackground(itemDc, r);
     } else if (!(state & ODS_GRAYED)) {
         if (state & ODS_DISABLED) {
-            textColor = QColor(SkinTheme::kMenuDisabledText);
+            textColor = QColor(vk::theme::kMenuDisabledText);
         } else {
             if (state & (ODS_CHECKED | ODS_FOCUS | ODS_HOTLIGHT))
                 DrawHighlightItemBackground(itemDc, r);
             else if (inBar)
-                itemDc->fillRect(r, QColor(barColor));
+                itemDc->fillRect(r, QColor(m_barColor));
             else
                 restoreBackground(itemDc, id, r);
-            textColor = QColor(SkinTheme::kMenuText);
+            textColor = QColor(vk::theme::kMenuText);
         }
     }
     if (!inBar)
@@ -165,32 +165,32 @@ void CNormMenu::DrawItem(const vkdraw::DRAWITEMSTRUCT *dis, QPainter *dc)
     itemDc->restore();
 }
 
-void CNormMenu::drawItemText(QPainter *dc, const vkdraw::DRAWITEMSTRUCT *dis, bool inBar) const
+void CNormMenu::drawItemText(QPainter *dc, const vk::DRAWITEMSTRUCT *dis, bool inBar) const
 {
     const auto *text = reinterpret_cast<const QString *>(dis->itemData);
     if (!text)
         return;
-    if (font)
-        dc->setFont(*font);
+    if (m_font)
+        dc->setFont(*m_font);
     const QRect &r = dis->rcItem;
     if (inBar) {
         dc->drawText(r, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, *text);
     } else {
-        const QRect textRect = r.adjusted(SkinTheme::kDropDownTextLeft, 0, 0, 0);
+        const QRect textRect = r.adjusted(vk::theme::kDropDownTextLeft, 0, 0, 0);
         dc->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, *text);
     }
 }
 
 void CNormMenu::restoreBackground(QPainter *dc, quint32 itemId, const QRect &r) const
 {
-    const auto cached = itemBackgrounds.find(itemId);
-    if (cached != itemBackgrounds.end())
+    const auto cached = m_itemBackgrounds.find(itemId);
+    if (cached != m_itemBackgrounds.end())
         dc->drawPixmap(r.topLeft(), cached->second);
 }
 
 void CNormMenu::RefreshMap(QPainter *dc, quint32 itemId, const QRect &r)
 {
-    if (itemBackgrounds.count(itemId) || r.isEmpty())
+    if (m_itemBackgrounds.count(itemId) || r.isEmpty())
         return;
     // What lies under a drop-down item is the drop-down's own skinned background; it is rendered
     // again for the item's rectangle rather than read back from the screen, so an item that is
@@ -200,16 +200,16 @@ void CNormMenu::RefreshMap(QPainter *dc, quint32 itemId, const QRect &r)
     QPixmap background(r.size());
     QPainter capture(&background);
     capture.translate(-r.topLeft());
-    DropDownSkin::PaintBackground(capture, menuSize);
+    vk::dropdown::PaintBackground(capture, menuSize);
     capture.end();
-    itemBackgrounds.emplace(itemId, background);
+    m_itemBackgrounds.emplace(itemId, background);
 }
 
 void CNormMenu::DrawSelectedItemBackground(QPainter *dc, const QRect &r, bool opensPopup)
 {
     dc->save();
-    DrawStretched(*dc, LoadSkinImage(SkinTheme::kImageGutter), QRect(r.left() + 1, r.top(), r.width() - 2, r.height()));
-    dc->setPen(QColor(SkinTheme::kMenuLineColor));
+    DrawStretched(*dc, LoadSkinImage(vk::theme::kImageGutter), QRect(r.left() + 1, r.top(), r.width() - 2, r.height()));
+    dc->setPen(QColor(vk::theme::kMenuLineColor));
     const int left = r.left(), top = r.top(), right = r.left() + r.width() - 1, bottom = r.top() + r.height() - 1;
     dc->drawLine(left, bottom, left, top);
     dc->drawLine(left, top, right, top);
@@ -221,9 +221,9 @@ void CNormMenu::DrawSelectedItemBackground(QPainter *dc, const QRect &r, bool op
 
 void CNormMenu::DrawHighlightItemBackground(QPainter *dc, const QRect &r)
 {
-    const QPixmap left = LoadSkinImage(SkinTheme::kImageHighlightLeft);
-    const QPixmap right = LoadSkinImage(SkinTheme::kImageHighlightRight);
-    DrawStretched(*dc, LoadSkinImage(SkinTheme::kImageHighlightMiddle), r);
+    const QPixmap left = LoadSkinImage(vk::theme::kImageHighlightLeft);
+    const QPixmap right = LoadSkinImage(vk::theme::kImageHighlightRight);
+    DrawStretched(*dc, LoadSkinImage(vk::theme::kImageHighlightMiddle), r);
     DrawStretched(*dc, left, QRect(r.left(), r.top(), left.width(), r.height()));
     DrawStretched(*dc, right, QRect(r.left() + r.width() - right.width(), r.top(), right.width(), r.height()));
 }

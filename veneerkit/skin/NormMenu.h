@@ -4,7 +4,7 @@
 // bar that the dialog frame paints; their submenus are the drop-downs. ChangeMenuItem turns every
 // item owner-drawn (the text is kept in the menu), MeasureItem sizes them and DrawItem paints them
 // with the library's menu bitmaps; the drop-down frames themselves are painted by the skin that the
-// library installs for every drop-down menu (DropDownSkin.h).
+// library installs for every drop-down menu (DropDownSkin.h), both with the painting of DropDownPaint.h.
 #include "veneerkit/platform/VeneerkitExport.h"
 #include "veneerkit/skin/ControlPaint.h"
 
@@ -17,7 +17,7 @@
 #include <map>
 #include <optional>
 
-namespace vkmenu {
+namespace vk::menu {
 
 // One measuring request: the item and the size the menu answers.
 struct MEASUREITEMSTRUCT {
@@ -27,7 +27,7 @@ struct MEASUREITEMSTRUCT {
     quintptr itemData = 0;   // the item's text (const QString *), as ChangeMenuItem stored it
 };
 
-} // namespace vkmenu
+} // namespace vk::menu
 
 class VENEERKIT_API CNormMenu : public QMenu
 {
@@ -44,15 +44,15 @@ public:
     void SetFont(const QFont &itemFont);
     QFont GetFont() const;
     void SetColor(QRgb bar, QRgb highlight);
-    QRgb BarColor() const { return barColor; }
-    QRgb HighlightColor() const { return highlightColor; }
+    QRgb BarColor() const { return m_barColor; }
+    QRgb HighlightColor() const { return m_highlightColor; }
 
     // Makes every item of the menu (and of its submenus) owner-drawn by this menu.
     void ChangeMenuItem(QMenu *target);
-    void MeasureItem(vkmenu::MEASUREITEMSTRUCT *mis, QPainter *dc);
+    void MeasureItem(vk::menu::MEASUREITEMSTRUCT *mis, QPainter *dc);
     // dc is the dialog's own painter: an item drawn on it (dis.dc == dc) is a menu-bar entry, any
     // other is a drop-down item.
-    void DrawItem(const vkdraw::DRAWITEMSTRUCT *dis, QPainter *dc);
+    void DrawItem(const vk::DRAWITEMSTRUCT *dis, QPainter *dc);
     QSize GetTextExtent(const QString &text, QPainter *dc) const;
 
     // The identifier of an item: 0 for separators, all ones for entries that open a drop-down.
@@ -62,7 +62,7 @@ public:
     static quintptr ItemData(const QAction *action);
     // Whether the item with this owner-draw data is one of the menu's own (menu-bar) entries.
     bool IsBarEntry(quintptr itemData) const;
-    bool HasCachedBackground(quint32 id) const { return itemBackgrounds.count(id) != 0; }
+    bool HasCachedBackground(quint32 id) const { return m_itemBackgrounds.count(id) != 0; }
 
 signals:
     // A converted command item was chosen.
@@ -76,12 +76,12 @@ protected:
 private:
     void convertAction(QAction *action);
     void restoreBackground(QPainter *dc, quint32 itemId, const QRect &r) const;
-    void drawItemText(QPainter *dc, const vkdraw::DRAWITEMSTRUCT *dis, bool inBar) const;
+    void drawItemText(QPainter *dc, const vk::DRAWITEMSTRUCT *dis, bool inBar) const;
 
-    std::optional<QFont> font;
-    std::list<QString> itemTexts;
-    std::map<quint32, QPixmap> itemBackgrounds;
-    QRgb barColor = 0;
-    QRgb highlightColor = 0;
-    quint32 nextAutoId;
+    std::optional<QFont> m_font;
+    std::list<QString> m_itemTexts;
+    std::map<quint32, QPixmap> m_itemBackgrounds;
+    QRgb m_barColor = 0;
+    QRgb m_highlightColor = 0;
+    quint32 m_nextAutoId;
 };

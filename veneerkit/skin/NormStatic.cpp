@@ -20,7 +20,7 @@ void CNormStatic::paintEvent(QPaintEvent *event)
 {
     QLabel::paintEvent(event);
     QPainter dc(this);
-    DrawBorder(dc, SkinControls::kStaticBorder);
+    DrawBorder(dc, vk::controls::kStaticBorder);
 }
 
 void CNormStatic::DrawBorder(QPainter &dc, QRgb colour)

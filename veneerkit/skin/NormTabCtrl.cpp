@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-using namespace SkinControls;
+using namespace vk::controls;
 
 namespace {
 
@@ -37,7 +37,7 @@ void polyline(QPainter &dc, std::initializer_list<QPoint> points)
 
 } // namespace
 
-CNormTabCtrl::CNormTabCtrl(QWidget *parent) : QWidget(parent), backgroundColor(kTabDefaultBackground)
+CNormTabCtrl::CNormTabCtrl(QWidget *parent) : QWidget(parent), m_backgroundColor(kTabDefaultBackground)
 {
     PreSubclassWindow();
 }
@@ -61,12 +61,12 @@ CNormTabCtrl::Tab CNormTabCtrl::tabFrom(quint32 mask, const QString &text, int i
 
 int CNormTabCtrl::insertTab(int index, const Tab &tab)
 {
-    index = qBound(0, index, int(tabs.size()));
-    tabs.insert(index, tab);
-    if (current < 0)
-        current = 0;
-    else if (index <= current && tabs.size() > 1)
-        ++current;
+    index = qBound(0, index, int(m_tabs.size()));
+    m_tabs.insert(index, tab);
+    if (m_current < 0)
+        m_current = 0;
+    else if (index <= m_current && m_tabs.size() > 1)
+        ++m_current;
     update();
     return index;
 }
@@ -89,7 +89,7 @@ int CNormTabCtrl::InsertItem(quint32 mask, int index, const QString &text, int i
 int CNormTabCtrl::InsertItem(quint32 mask, int index, const QString &text, int image, quintptr lParam, quint32,
                              quint32)
 {
-    itemTexts.append(text);
+    m_itemTexts.append(text);
     return insertTab(index, tabFrom(mask, text, image, lParam));
 }
 
@@ -98,18 +98,18 @@ int CNormTabCtrl::InsertItem(int index, const vk::TCITEM *item)
     if (!item)
         return -1;
     if (item->mask & vk::TCIF_TEXT)
-        itemTexts.append(item->pszText);
+        m_itemTexts.append(item->pszText);
     return insertTab(index, tabFrom(item->mask, item->pszText, item->iImage, item->lParam));
 }
 
 QString CNormTabCtrl::GetItemText(int index) const
 {
-    return itemTexts.value(index);
+    return m_itemTexts.value(index);
 }
 
 void CNormTabCtrl::SetBackgroundColor(QRgb colour)
 {
-    backgroundColor = colour;
+    m_backgroundColor = colour;
     update();
 }
 
@@ -124,35 +124,35 @@ void CNormTabCtrl::MoveWindow(const QRect *rect, bool repaint)
 
 int CNormTabCtrl::SetCurSel(int index)
 {
-    if (index < 0 || index >= tabs.size())
+    if (index < 0 || index >= m_tabs.size())
         return -1;
-    const int previous = current;
-    current = index;
+    const int previous = m_current;
+    m_current = index;
     update();
     return previous;
 }
 
 bool CNormTabCtrl::GetItemRect(int index, QRect *rect) const
 {
-    if (index < 0 || index >= tabs.size() || !rect)
+    if (index < 0 || index >= m_tabs.size() || !rect)
         return false;
     int left = kTabFirstLeft;
     for (int i = 0; i < index; ++i)
-        left += fontMetrics().horizontalAdvance(tabs[i].text) + kTabPadding;
-    *rect = QRect(left, kTabTop, fontMetrics().horizontalAdvance(tabs[index].text) + kTabPadding, kTabHeight);
+        left += fontMetrics().horizontalAdvance(m_tabs[i].text) + kTabPadding;
+    *rect = QRect(left, kTabTop, fontMetrics().horizontalAdvance(m_tabs[index].text) + kTabPadding, kTabHeight);
     return true;
 }
 
 quint32 CNormTabCtrl::GetItemState(int index, quint32 mask) const
 {
-    if (index < 0 || index >= tabs.size())
+    if (index < 0 || index >= m_tabs.size())
         return 0;
-    return (index == current ? vk::TCIS_BUTTONPRESSED : 0) & mask;
+    return (index == m_current ? vk::TCIS_BUTTONPRESSED : 0) & mask;
 }
 
 int CNormTabCtrl::HitTest(const QPoint &point) const
 {
-    for (int i = 0; i < tabs.size(); ++i) {
+    for (int i = 0; i < m_tabs.size(); ++i) {
         QRect rect;
         GetItemRect(i, &rect);
         if (rect.contains(point))
@@ -164,7 +164,7 @@ int CNormTabCtrl::HitTest(const QPoint &point) const
 void CNormTabCtrl::mousePressEvent(QMouseEvent *event)
 {
     const int hit = HitTest(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && hit >= 0 && hit != current) {
+    if (event->button() == Qt::LeftButton && hit >= 0 && hit != m_current) {
         SetCurSel(hit);
         emit selectionChanged(hit);
     }
@@ -179,9 +179,9 @@ void CNormTabCtrl::DrawItem(const vk::DRAWITEMSTRUCT &dis)
 void CNormTabCtrl::EraseBackground(QPainter &dc)
 {
     QRect last;
-    if (!GetItemRect(int(tabs.size()) - 1, &last))
+    if (!GetItemRect(int(m_tabs.size()) - 1, &last))
         return;
-    fillEdges(dc, last.left() + last.width(), 0, width(), last.top() + last.height(), backgroundColor);
+    fillEdges(dc, last.left() + last.width(), 0, width(), last.top() + last.height(), m_backgroundColor);
 }
 
 void CNormTabCtrl::PaintPage(QPainter &dc)
@@ -203,7 +203,7 @@ void CNormTabCtrl::PaintPage(QPainter &dc)
 void CNormTabCtrl::PaintSelectedTab(QPainter &dc, int index, const QRect &item)
 {
     const int l = item.left(), t = item.top(), r = item.left() + item.width(), b = item.top() + item.height();
-    fillEdges(dc, l - 2, t - 2, r + 2, b + 1, backgroundColor);
+    fillEdges(dc, l - 2, t - 2, r + 2, b + 1, m_backgroundColor);
     fillEdges(dc, l - 2, t, r + 2, b + 1, kTabPage);
     dc.setPen(QColor(kTabFrame));
     polyline(dc, {QPoint(l - 2, b), QPoint(l - 2, t), QPoint(l, t - 1), QPoint(r - 1, t - 1), QPoint(r + 1, t),
@@ -221,15 +221,15 @@ void CNormTabCtrl::PaintTab(QPainter &dc, int index, const QRect &item, bool aft
     const int l = item.left(), t = item.top(), r = item.left() + item.width(), b = item.top() + item.height();
     dc.setPen(QColor(kTabFrame));
     if (index == 0) {
-        fillEdges(dc, l - 2, t - 2, r + 2, b, backgroundColor);
+        fillEdges(dc, l - 2, t - 2, r + 2, b, m_backgroundColor);
         fillEdges(dc, l + 2, t + 1, r, b, kTabPage);
         polyline(dc, {QPoint(l - 2, b), QPoint(r, b)});
     } else if (afterSelected) {
-        fillEdges(dc, l + 2, t - 2, r + 2, b, backgroundColor);
+        fillEdges(dc, l + 2, t - 2, r + 2, b, m_backgroundColor);
         fillEdges(dc, l + 2, t + 1, r, b, kTabPage);
         polyline(dc, {QPoint(l + 1, b), QPoint(r, b)});
     } else {
-        fillEdges(dc, l + 1, t - 2, r + 2, b, backgroundColor);
+        fillEdges(dc, l + 1, t - 2, r + 2, b, m_backgroundColor);
         fillEdges(dc, l + 1, t + 1, r, b, kTabPage);
         polyline(dc, {QPoint(l, b), QPoint(r, b)});
     }
@@ -246,7 +246,7 @@ void CNormTabCtrl::paintEvent(QPaintEvent *)
     EraseBackground(dc);
     PaintPage(dc);
     int selected = -1;
-    for (int i = 0; i < tabs.size(); ++i) {
+    for (int i = 0; i < m_tabs.size(); ++i) {
         QRect item;
         GetItemRect(i, &item);
         if (GetItemState(i, vk::TCIS_BUTTONPRESSED)) {

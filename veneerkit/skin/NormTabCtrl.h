@@ -46,11 +46,11 @@ public:
     // The i-th of the inserted texts, in insertion order (empty when out of range).
     QString GetItemText(int index) const;
     void SetBackgroundColor(QRgb colour);
-    QRgb GetBackgroundColor() const { return backgroundColor; }
+    QRgb GetBackgroundColor() const { return m_backgroundColor; }
     void MoveWindow(const QRect *rect, bool repaint = true);
 
-    int GetItemCount() const { return int(tabs.size()); }
-    int GetCurSel() const { return current; }
+    int GetItemCount() const { return int(m_tabs.size()); }
+    int GetCurSel() const { return m_current; }
     int SetCurSel(int index);
     bool GetItemRect(int index, QRect *rect) const;
     quint32 GetItemState(int index, quint32 mask) const;
@@ -83,8 +83,8 @@ private:
     static Tab tabFrom(quint32 mask, const QString &text, int image, quintptr lParam);
     int insertTab(int index, const Tab &tab);
 
-    QStringList itemTexts;
-    QRgb backgroundColor;
-    QVector<Tab> tabs;
-    int current = -1;
+    QStringList m_itemTexts;
+    QRgb m_backgroundColor;
+    QVector<Tab> m_tabs;
+    int m_current = -1;
 };

@@ -30,19 +30,19 @@ CVeneerkitApp &CVeneerkitApp::Instance()
 
 bool CVeneerkitApp::InitInstance()
 {
-    if (installed)
+    if (m_installed)
         return true;
     auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
     if (!app)
         return false;
-    style = new DropDownSkinStyle;
-    style->setParent(app);
+    m_style = new DropDownSkinStyle;
+    m_style->setParent(app);
     app->installEventFilter(this);
     connect(app, &QObject::destroyed, this, [this] {
-        installed = false;
-        style = nullptr;
+        m_installed = false;
+        m_style = nullptr;
     });
-    installed = true;
+    m_installed = true;
     return true;
 }
 
@@ -68,10 +68,10 @@ bool CVeneerkitApp::eventFilter(QObject *watched, QEvent *event)
 
 void CVeneerkitApp::skinMenu(QMenu *menu)
 {
-    if (!style || menu->property(kSkinnedProperty).isValid())
+    if (!m_style || menu->property(kSkinnedProperty).isValid())
         return;
     const bool skin = g_bSysMenu == 0 && !menu->property(kSystemMenuProperty).toBool();
     menu->setProperty(kSkinnedProperty, skin);
     if (skin)
-        menu->setStyle(style);
+        menu->setStyle(m_style);
 }

@@ -20,14 +20,14 @@ public:
     // Installs the skin for the application's thread; once is enough, later calls do nothing.
     // Returns false when there is no widget application.
     bool InitInstance();
-    bool IsInstalled() const { return installed; }
+    bool IsInstalled() const { return m_installed; }
 
     // Whether a menu carries the drop-down skin.
     static bool IsSkinned(const QMenu *menu);
     // Marks a menu as the system menu: it is never skinned.
     static void MarkSystemMenu(QMenu *menu);
 
-    DropDownSkinStyle *Style() const { return style; }
+    DropDownSkinStyle *Style() const { return m_style; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -36,6 +36,6 @@ private:
     CVeneerkitApp();
     void skinMenu(QMenu *menu);
 
-    bool installed = false;
-    DropDownSkinStyle *style = nullptr;
+    bool m_installed = false;
+    DropDownSkinStyle *m_style = nullptr;
 };

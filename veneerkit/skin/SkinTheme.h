@@ -1,85 +1,29 @@
 #pragma once
 
-// Colours, metrics, style bits and image ids of the skinned dialog frame, its message boxes and
-// its menus, kept in one place. The controls keep theirs in SkinThemeControls.h (included at the end).
+// The look of the skinned dialog frame, its message boxes and its menus: colour roles (taken from
+// the palette), the skin's own offsets and sizes, and image ids. The platform's codes and system
+// metrics are in WindowsCodes.h; the controls' look is in SkinThemeControls.h.
+#include "veneerkit/skin/SkinPalette.h"
+
 #include <QRgb>
 #include <QtGlobal>
 
-namespace SkinTheme {
-
-// ---- Window style bits (the values of the platform's window styles) ----
-constexpr quint32 WS_CHILD = 0x40000000;
-constexpr quint32 WS_POPUP = 0x80000000;
-constexpr quint32 WS_VISIBLE = 0x10000000;
-constexpr quint32 WS_CAPTION = 0x00C00000;
-constexpr quint32 WS_BORDER = 0x00800000;
-constexpr quint32 WS_DLGFRAME = 0x00400000;
-constexpr quint32 WS_SYSMENU = 0x00080000;
-constexpr quint32 WS_THICKFRAME = 0x00040000;
-constexpr quint32 WS_MINIMIZEBOX = 0x00020000;
-constexpr quint32 WS_MAXIMIZEBOX = 0x00010000;
-constexpr quint32 DS_MODALFRAME = 0x00000080;
-constexpr quint32 kStyleBitZero = 0x00000001;   // a style with this bit and no frame has width 0
-constexpr quint32 kStyleUnknown = 0xFFFFFFFF;   // saved style before initialisation
-
-// The style of a popup dialog (modal dialogs, message boxes), and of a main window.
-constexpr quint32 kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-constexpr quint32 kMainWindowStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME
-                                   | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
-// A page inside another window: no caption, no frame.
-constexpr quint32 kChildPageStyle = WS_CHILD | WS_VISIBLE;
-
-// ---- Hit-test answers (the platform's values) ----
-constexpr int HTNOWHERE = 0;
-constexpr int HTCLIENT = 1;
-constexpr int HTCAPTION = 2;
-constexpr int HTSYSMENU = 3;
-constexpr int HTMENU = 5;
-constexpr int HTMINBUTTON = 8;
-constexpr int HTMAXBUTTON = 9;
-constexpr int HTLEFT = 10;
-constexpr int HTRIGHT = 11;
-constexpr int HTTOP = 12;
-constexpr int HTTOPLEFT = 13;
-constexpr int HTTOPRIGHT = 14;
-constexpr int HTBOTTOM = 15;
-constexpr int HTBOTTOMLEFT = 16;
-constexpr int HTBOTTOMRIGHT = 17;
-constexpr int HTBORDER = 18;
-constexpr int HTCLOSE = 20;
-
-// ---- Dialog end codes ----
-constexpr int IDOK = 1;
-constexpr int IDCANCEL = 2;
-constexpr int IDYES = 6;
-constexpr int IDNO = 7;
-
-// ---- System metrics (classic look, 96 DPI) ----
-constexpr int SM_CXFRAME = 4;
-constexpr int SM_CYFRAME = 4;
-constexpr int SM_CXDLGFRAME = 3;
-constexpr int SM_CYSIZE = 22;
-constexpr int SM_CYMENU = 20;
-constexpr int SM_CXBORDER = 1;
-constexpr int SM_CYBORDER = 1;
-constexpr int SM_CXICON = 32;
-constexpr int SM_CYICON = 32;
-constexpr int kResizeCornerGrip = 16;   // how far along an edge a corner resize zone reaches
+namespace vk::theme {
 
 // ---- Dialog colours (defaults of the colour dialog) ----
-constexpr QRgb kBorderFrameColor = qRgb(121, 121, 121);
-constexpr QRgb kBorderColor = qRgb(222, 243, 254);
-constexpr QRgb kBackgroundColor = qRgb(222, 243, 254);
-constexpr QRgb kTitleSelColor = qRgb(38, 179, 232);
-constexpr QRgb kTitleColor = qRgb(132, 211, 242);
-constexpr QRgb kEditCtrlColor = qRgb(255, 250, 240);
-constexpr QRgb kCaptionTextColor = qRgb(255, 255, 255);   // the system window colour
-constexpr QRgb kMenuHighlightColor = qRgb(49, 106, 197);
+constexpr QRgb kBorderFrameColor = palette::kSteelGrey;
+constexpr QRgb kBorderColor = palette::kIceBlue;
+constexpr QRgb kBackgroundColor = palette::kIceBlue;
+constexpr QRgb kTitleSelColor = palette::kSkyBlue;
+constexpr QRgb kTitleColor = palette::kMistBlue;
+constexpr QRgb kEditCtrlColor = palette::kFloralWhite;
+constexpr QRgb kCaptionTextColor = palette::kWhite;   // the system window colour
+constexpr QRgb kMenuHighlightColor = palette::kRoyalBlue;
 
 // Grey dialogs.
-constexpr QRgb kGrayBackgroundColor = qRgb(240, 240, 240);
-constexpr QRgb kGrayBorderActive = qRgb(62, 176, 231);
-constexpr QRgb kGrayBorderInactive = qRgb(132, 211, 242);
+constexpr QRgb kGrayBackgroundColor = palette::kLightGrey;
+constexpr QRgb kGrayBorderActive = palette::kCaptionBlue;
+constexpr QRgb kGrayBorderInactive = palette::kMistBlue;
 
 // ---- Caption ----
 constexpr int kTitleFontPixels = 16;
@@ -113,10 +57,10 @@ constexpr quint32 kImageGutter = 1037;
 constexpr quint32 kImageHighlightMiddle = 1038;
 constexpr quint32 kImageHighlightLeft = 1039;
 constexpr quint32 kImageHighlightRight = 1040;
-constexpr QRgb kMenuLineColor = qRgb(191, 191, 191);
-constexpr QRgb kMenuDisabledText = qRgb(241, 241, 241);
-constexpr QRgb kMenuText = qRgb(0, 0, 0);
-constexpr QRgb kMenuBarBottomLine = qRgb(255, 255, 255);   // the memory context's default brush
+constexpr QRgb kMenuLineColor = palette::kSilver;
+constexpr QRgb kMenuDisabledText = palette::kMistGrey;
+constexpr QRgb kMenuText = palette::kBlack;
+constexpr QRgb kMenuBarBottomLine = palette::kWhite;   // the memory context's default brush
 constexpr int kMenuItemSpacing = 6;          // p: bar entries start at p and advance 2p + width
 constexpr int kMenuBarTextTop = 2;
 constexpr int kMenuBarDirectLeft = 9;        // painting without a cache
@@ -155,6 +99,4 @@ constexpr int kTextLineExtra = 5;            // the dialog's text extent adds 5 
 // Dialog font ("MS Shell Dlg" 9 point at 96 DPI).
 constexpr int kDialogFontPixels = 12;
 
-} // namespace SkinTheme
-
-#include "veneerkit/skin/SkinThemeControls.h"
+} // namespace vk::theme

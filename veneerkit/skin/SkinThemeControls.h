@@ -1,11 +1,14 @@
 #pragma once
 
-// Colours, metrics and image ids of the skinned controls (buttons, headers, lists, tabs, statics,
-// edits and frames), kept in one place. The dialog frame keeps its own in SkinTheme.h.
+// The look of the skinned controls (buttons, headers, lists, tabs, statics, edits and frames):
+// colour roles (taken from the palette), sizes and offsets, and image ids. The dialog frame keeps
+// its own in SkinTheme.h.
+#include "veneerkit/skin/SkinPalette.h"
+
 #include <QRgb>
 #include <QtGlobal>
 
-namespace SkinControls {
+namespace vk::controls {
 
 // Bitmap resources of the library (":/veneerkit/<id>.png").
 constexpr quint32 kImageButtonHover = 1012;
@@ -20,23 +23,23 @@ constexpr int kNineSliceCorner = 3;
 constexpr int kNineSliceMinWidth = 5;
 
 // Push button.
-constexpr QRgb kButtonText = qRgb(0, 0, 0);
-constexpr QRgb kButtonDisabledText = qRgb(191, 191, 191);
-constexpr QRgb kButtonDisabledFill = qRgb(221, 221, 221);
-constexpr QRgb kButtonOutline = qRgb(121, 121, 121);
-constexpr QRgb kButtonGrayedFill = qRgb(221, 221, 221);
-constexpr QRgb kButtonGrayedOutline = qRgb(191, 191, 191);
-constexpr QRgb kButtonInnerLight = qRgb(250, 250, 250);
+constexpr QRgb kButtonText = palette::kBlack;
+constexpr QRgb kButtonDisabledText = palette::kSilver;
+constexpr QRgb kButtonDisabledFill = palette::kPaleGrey;
+constexpr QRgb kButtonOutline = palette::kSteelGrey;
+constexpr QRgb kButtonGrayedFill = palette::kPaleGrey;
+constexpr QRgb kButtonGrayedOutline = palette::kSilver;
+constexpr QRgb kButtonInnerLight = palette::kSnow;
 constexpr int kButtonGrayedRadius = 4;
 
 // Column header.
-constexpr QRgb kHeaderText = qRgb(0, 0, 0);
+constexpr QRgb kHeaderText = palette::kBlack;
 constexpr int kHeaderTextMargin = 10;
 constexpr int kHeaderTextMarginWithCheck = 25;
 constexpr int kHeaderFillBeyondRight = 3;
-constexpr QRgb kHeaderCheckFill = qRgb(255, 255, 255);
-constexpr QRgb kHeaderCheckFrame = qRgb(51, 102, 153);
-constexpr QRgb kHeaderCheckTick = qRgb(51, 153, 51);
+constexpr QRgb kHeaderCheckFill = palette::kWhite;
+constexpr QRgb kHeaderCheckFrame = palette::kNavyBlue;
+constexpr QRgb kHeaderCheckTick = palette::kLeafGreen;
 constexpr int kHeaderCheckLeft = 6;    // box from (6, 2) to (19, 15) of the first item
 constexpr int kHeaderCheckTop = 2;
 constexpr int kHeaderCheckRight = 19;
@@ -56,19 +59,19 @@ constexpr int kListOtherColumnSlack = 10;
 constexpr int kListIconSmall = 16;
 constexpr int kListStateImage = 16;
 constexpr int kListRowExtra = 6;        // row height = font height + this
-constexpr QRgb kListGridLine = qRgb(240, 240, 240);
-constexpr QRgb kListBackground = qRgb(255, 255, 255);
-constexpr QRgb kListText = qRgb(0, 0, 0);
-constexpr QRgb kListCheckFrame = qRgb(51, 102, 153);
-constexpr QRgb kListCheckTick = qRgb(51, 153, 51);
+constexpr QRgb kListGridLine = palette::kLightGrey;
+constexpr QRgb kListBackground = palette::kWhite;
+constexpr QRgb kListText = palette::kBlack;
+constexpr QRgb kListCheckFrame = palette::kNavyBlue;
+constexpr QRgb kListCheckTick = palette::kLeafGreen;
 constexpr int kListIconSpacingX = 24;   // icon view: gap around each image
 constexpr int kListIconTextLines = 2;
 
 // Tab control.
-constexpr QRgb kTabDefaultBackground = qRgb(222, 243, 254);
-constexpr QRgb kTabFrame = qRgb(128, 155, 183);
-constexpr QRgb kTabPage = qRgb(251, 251, 251);
-constexpr QRgb kTabAccent = qRgb(255, 202, 104);
+constexpr QRgb kTabDefaultBackground = palette::kIceBlue;
+constexpr QRgb kTabFrame = palette::kSlateBlue;
+constexpr QRgb kTabPage = palette::kPaper;
+constexpr QRgb kTabAccent = palette::kAmber;
 constexpr int kTabPageBand = 5;
 constexpr int kTabHeight = 21;          // height of a tab; the page frame starts 2 below it
 constexpr int kTabPadding = 20;         // text width + this = tab width
@@ -76,8 +79,8 @@ constexpr int kTabFirstLeft = 2;        // the first tab starts here, the row 2 
 constexpr int kTabTop = 2;
 
 // Static (status line) and frame (separator).
-constexpr QRgb kStaticBorder = qRgb(255, 255, 255);
-constexpr QRgb kFrameRoundLine = qRgb(191, 191, 191);
+constexpr QRgb kStaticBorder = palette::kWhite;
+constexpr QRgb kFrameRoundLine = palette::kSilver;
 constexpr int kFrameLineY = 7;
 constexpr int kFrameOwnerDrawTop = 5;
 constexpr int kFrameRadius = 5;
@@ -85,7 +88,7 @@ constexpr int kFrameBand = 2;
 constexpr int kFrameTextX = 10;
 
 // Our stand-ins for the system colours the frame control draws with (inactive border, button face).
-constexpr QRgb kSystemInactiveBorder = qRgb(180, 180, 180);
-constexpr QRgb kSystemButtonFace = qRgb(240, 240, 240);
+constexpr QRgb kSystemInactiveBorder = palette::kAshGrey;
+constexpr QRgb kSystemButtonFace = palette::kLightGrey;
 
-} // namespace SkinControls
+} // namespace vk::controls
