@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QRadioButton>
 
 namespace {
@@ -209,6 +210,40 @@ TEST(BasicSettings, CancelChangesNothing)
     EXPECT_TRUE(calls.workerCounts.isEmpty());
     EXPECT_FALSE(s.fileWritten());
     EXPECT_EQ(recordBytesOf(s.store), RecordBytes().bytes());
+}
+
+// Enter in a field presses the default button (OK, with its checks); Escape cancels.
+TEST(BasicSettings, EnterIsOkAndEscapeIsCancel)
+{
+    StoreInHome s;
+    PickerStandIn picker{QString()};
+    auto press = [](QWidget *target, Qt::Key key) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &down);
+    };
+    ModalScript script;
+    script
+        .on<CSetBasicDlg>([&](CSetBasicDlg *dialog) {
+            type(dialog, kThreads, QStringLiteral("12"));
+            control(dialog, kThreads)->setFocus();
+            press(control(dialog, kThreads), Qt::Key_Return);
+        })
+        .acknowledgeMessage()
+        .on<CSetBasicDlg>([&](CSetBasicDlg *dialog) {
+            type(dialog, kThreads, QStringLiteral("4"));
+            press(control(dialog, kThreads), Qt::Key_Return);
+        });
+    EXPECT_TRUE(script.run([&] { return int(gleanshot::showBasicSettings(s.store, {})); }));
+    EXPECT_EQ(script.messages(), QStringList{QStringLiteral("请输入一个介于 1 和 10 之间的整数。")});
+    EXPECT_EQ(s.store.settings().threadCount, 4);
+
+    ModalScript escape;
+    escape.on<CSetBasicDlg>([&](CSetBasicDlg *dialog) {
+        type(dialog, kThreads, QStringLiteral("6"));
+        press(control(dialog, kThreads), Qt::Key_Escape);
+    });
+    EXPECT_FALSE(escape.run([&] { return int(gleanshot::showBasicSettings(s.store, {})); }));
+    EXPECT_EQ(s.store.settings().threadCount, 4);
 }
 
 // ---- The download path ----

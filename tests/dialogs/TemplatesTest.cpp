@@ -2,6 +2,7 @@
 // lies inside the client area and shows its whole text, the help dialog's lines, the About dialog,
 // radio groups, and how they look (pixels; with GLEANSHOT_SHOT_DIR set the pictures are saved).
 #include "DialogTestSupport.h"
+#include "ModalScript.h"
 
 #include "gleanshot/app/AboutDlg.h"
 #include "gleanshot/app/AdvanceSetDescDlg.h"
@@ -68,12 +69,13 @@ TEST_P(DialogTemplates, TitleSizeAndEveryControlInPlace)
         EXPECT_TRUE(client->rect().contains(child->geometry())) << qPrintable(what);
         // Texts must not be cut: a label, radio button or push button asks for no more width than
         // its rectangle has.
-        if (qobject_cast<QLabel *>(child) || qobject_cast<QRadioButton *>(child))
+        if (qobject_cast<QLabel *>(child) || qobject_cast<QRadioButton *>(child)) {
             EXPECT_LE(child->sizeHint().width(), child->width()) << qPrintable(what);
-        if (auto *button = qobject_cast<CNormButton *>(child))
+        } else if (auto *button = qobject_cast<CNormButton *>(child)) {
             EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()) + 4, button->width()) << qPrintable(what);
-        if (auto *group = qobject_cast<QGroupBox *>(child))
+        } else if (auto *group = qobject_cast<QGroupBox *>(child)) {
             EXPECT_LT(group->fontMetrics().horizontalAdvance(group->title()), group->width()) << qPrintable(what);
+        }
     }
 }
 
@@ -196,6 +198,13 @@ void fillWithContent(CGrayDialogEx *dialog)
     }
 }
 
+void saveShot(const QImage &shot, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("GLEANSHOT_SHOT_DIR");
+    if (!folder.isEmpty())
+        shot.save(QDir(folder).filePath(name));
+}
+
 class DialogLook : public ::testing::TestWithParam<DialogCase> {};
 
 TEST_P(DialogLook, GreyClientBlueBorderAndCaption)
@@ -210,13 +219,45 @@ TEST_P(DialogLook, GreyClientBlueBorderAndCaption)
     EXPECT_EQ(shot.pixel(client.left() + 2, client.bottom() - 2) & 0xFFFFFF, qRgb(240, 240, 240) & 0xFFFFFF);
     EXPECT_EQ(shot.pixel(1, shot.height() / 2) & 0xFFFFFF, qRgb(62, 176, 231) & 0xFFFFFF);
     EXPECT_EQ(shot.pixel(shot.width() / 2, 2) & 0xFFFFFF, qRgb(38, 179, 232) & 0xFFFFFF);
-    const QString folder = qEnvironmentVariable("GLEANSHOT_SHOT_DIR");
-    if (!folder.isEmpty())
-        shot.save(QDir(folder).filePath(QStringLiteral("dialog-%1.png").arg(QString::fromUtf8(c.name).toLower())));
+    saveShot(shot, QStringLiteral("dialog-%1.png").arg(QString::fromUtf8(c.name).toLower()));
     dialog->hide();
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DialogLook, ::testing::ValuesIn(kDialogs),
                          [](const auto &info) { return std::string(info.param.name); });
+
+
+// A refused worker count: the skinned box with the stop icon (left of the text, at 10, 10) over
+// the dialog.
+TEST(DialogLook, TheRangeMessageIsTheSkinnedBoxWithTheStopIcon)
+{
+    StoreInHome s;
+    gleanshot::FolderPicker previous = gleanshot::setFolderPicker([](const QString &, QWidget *) { return QString(); });
+    QImage box;
+    int textLeft = 0;
+    ModalScript script;
+    script
+        .on<CSetBasicDlg>([](CSetBasicDlg *dialog) {
+            type(dialog, 1021, QStringLiteral("11"));
+            click(dialog, 1);
+        })
+        .on<CGrayMessageBox>([&](CGrayMessageBox *message) {
+            box = message->grab().toImage();
+            textLeft = message->findChild<QLabel *>(QStringLiteral("1000"))->x();
+            click(message, 1);
+        })
+        .on<CSetBasicDlg>([](CSetBasicDlg *dialog) { click(dialog, 2); });
+    script.run([&] { return int(gleanshot::showBasicSettings(s.store, {})); });
+    gleanshot::setFolderPicker(previous);
+    ASSERT_FALSE(box.isNull());
+    const QRect client(3, 26, box.width() - 6, box.height() - 29);
+    int iconPixels = 0;
+    for (int y = client.top() + 10; y < client.top() + 42; ++y)
+        for (int x = client.left() + 10; x < client.left() + 42; ++x)
+            iconPixels += (box.pixel(x, y) & 0xFFFFFF) != (qRgb(240, 240, 240) & 0xFFFFFF);
+    EXPECT_GT(iconPixels, 200);
+    EXPECT_EQ(textLeft, 62);
+    saveShot(box, QStringLiteral("dialog-basic-range.png"));
+}
 
 } // namespace
