@@ -32,7 +32,7 @@ run: build
 
 # Every test of the default build, then the suites that handle outside input (socket, pages,
 # names, settings) under AddressSanitizer + UBSan, and the task-execution suite under ThreadSanitizer.
-ASAN_SUITES := test_socket test_charset test_http test_settings test_naming test_item test_grab
+ASAN_SUITES := test_socket test_charset test_http test_settings test_naming test_item test_grab test_dialogs
 
 test: build
 	ctest --preset default -j$$(nproc)
@@ -44,7 +44,7 @@ tsan-test: deps
 	ctest --test-dir build/tsan -j$$(nproc) --output-on-failure -R '^test_tasks\.'
 
 asan-test: deps
-	@[ -f build/asan/build.ninja ] || cmake --preset asan -DGLEANSHOT_BUILD_APP=OFF
+	@[ -f build/asan/build.ninja ] || cmake --preset asan -DGLEANSHOT_BUILD_APP=ON
 	cmake --build build/asan --target $(ASAN_SUITES)
 	ctest --test-dir build/asan -j$$(nproc) --output-on-failure -R '^($(subst $(space),|,$(ASAN_SUITES)))\.'
 
