@@ -95,7 +95,8 @@ private:
 };
 
 // Sets the dialog's title, sizes it so that its client area has the template's size, and makes
-// every control of the template in its client area.
+// every control of the template in its client area. The client area depends on the window style
+// and the menu bar: set both before building (a caption-less page: SetWindowStyle(kChildPageStyle)).
 Controls build(CColorDialogEx *dialog, const Template &dialogTemplate);
 
 // Places a control made elsewhere (a member of a page) as a template entry would be: geometry from
