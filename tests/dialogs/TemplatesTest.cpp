@@ -12,6 +12,7 @@
 
 #include "veneerkit/skin/MfcFrame.h"
 #include "veneerkit/skin/NormButton.h"
+#include "veneerkit/skin/SkinTheme.h"
 
 #include <QButtonGroup>
 #include <QDir>
@@ -118,6 +119,38 @@ TEST(DialogTemplate, DialogUnitsFollowTheLettersNotTheWideGlyphs)
     EXPECT_NEAR(mapped.width(), letters, 52);
     EXPECT_EQ(mapped.height(), metrics.height());
     EXPECT_LT(mapped.width(), metrics.horizontalAdvance(QString(52, QChar(0x56FE))));
+}
+
+// A caption-less page built from a table: the whole window is the client area; custom controls,
+// flags, placed members and links behave as the table says.
+TEST(DialogTemplate, APageFromATable)
+{
+    using namespace gleanshot::dialog_template;
+    static const Control controls[] = {
+        {kNoId, Kind::Static, u"标签", {4, 4, 40, 8}},
+        {2001, Kind::Custom, nullptr, {4, 20, 100, 50}, kDisabled,
+         [](QWidget *parent) -> QWidget * { return new QGroupBox(parent); }},
+        {2002, Kind::PushButton, u"隐藏", {4, 80, 50, 14}, kHidden},
+        {2003, Kind::Link, u"<a>一</a> 和 <a>二</a>", {60, 80, 80, 14}},
+    };
+    CGrayDialogEx page(131u);
+    page.SetWindowStyle(SkinTheme::kChildPageStyle);
+    const Controls made = build(&page, Template{131, u"页", {200, 100}, controls});
+    const QFont font = page.font();
+    EXPECT_EQ(page.size(), mapDialogRect(font, QRect(0, 0, 200, 100)).size());
+    EXPECT_EQ(made.all().size(), 4);
+    EXPECT_TRUE(made.all()[0]->objectName().isEmpty());
+    EXPECT_EQ(made.widget(kNoId), nullptr);
+    ASSERT_NE(made.get<QGroupBox>(2001), nullptr);
+    EXPECT_FALSE(made.widget(2001)->isEnabled());
+    EXPECT_EQ(made.widget(2001)->geometry(), mapDialogRect(font, QRect(4, 20, 100, 50)));
+    EXPECT_TRUE(made.widget(2002)->isHidden());
+    EXPECT_EQ(made.get<QLabel>(2003)->text(), QStringLiteral("<a href=\"0\">一</a> 和 <a href=\"1\">二</a>"));
+
+    QWidget member;
+    place(&page, &member, 2010, QRect(8, 8, 20, 16));
+    EXPECT_EQ(member.objectName(), QStringLiteral("2010"));
+    EXPECT_EQ(member.geometry(), mapDialogRect(font, QRect(8, 8, 20, 16)));
 }
 
 // ---- The help dialog ----
