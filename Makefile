@@ -41,6 +41,7 @@ run: build
 ASAN_SUITES := test_socket test_charset test_http test_settings test_naming test_item test_grab
 ASAN_SUITES += test_crawl
 ASAN_SUITES += test_itemlist
+ASAN_SUITES += test_dialogs
 TSAN_SUITES := test_tasks
 TSAN_SUITES += test_crawl
 TSAN_SUITES += test_itemlist
