@@ -3,6 +3,7 @@
 #include "veneerkit/skin/MfcFrame.h"
 #include "veneerkit/skin/NormButton.h"
 #include "veneerkit/skin/SkinTheme.h"
+#include "veneerkit/skin/WindowsCodes.h"
 
 using namespace gleanshot::dialog_template;
 
@@ -19,7 +20,7 @@ const Control kControls[] = {
     {kNoId, Kind::Static, u"淘宝店铺宝贝图片下载：整店、分类或单个宝贝，按规则命名保存", {14, 50, 210, 8}},
     {kNoId, Kind::Static, u"Copyright (C) 2026", {14, 62, 200, 8}},
     {CAboutDlg::IDC_SEPARATOR, Kind::Custom, nullptr, {7, 74, 216, 10}, 0, makeSeparator},
-    {SkinTheme::IDOK, Kind::DefPushButton, u"确定", {173, 88, 50, 14}},
+    {vk::IDOK, Kind::DefPushButton, u"确定", {173, 88, 50, 14}},
 };
 
 const Template kTemplate{CAboutDlg::IDD, u"关于Pelliquin", {230, 108}, kControls};
@@ -31,7 +32,7 @@ CAboutDlg::CAboutDlg(QWidget *parent) : CGrayDialogEx(IDD, parent)
     initDialogImages();
     m_controls = build(this, kTemplate);
     frame = m_controls.get<CMfcFrame>(IDC_SEPARATOR);
-    okButton = m_controls.get<CNormButton>(SkinTheme::IDOK);
+    okButton = m_controls.get<CNormButton>(vk::IDOK);
     connect(okButton, &QPushButton::clicked, this, &CAboutDlg::accept);
 }
 
@@ -40,6 +41,6 @@ CAboutDlg::~CAboutDlg() = default;
 bool CAboutDlg::OnInitDialog()
 {
     CGrayDialogEx::OnInitDialog();
-    SetBackgroundColor(SkinTheme::kGrayBackgroundColor);
+    SetBackgroundColor(vk::theme::kGrayBackgroundColor);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "veneerkit/skin/NormButton.h"
 #include "veneerkit/skin/SkinTheme.h"
+#include "veneerkit/skin/WindowsCodes.h"
 
 using namespace gleanshot::dialog_template;
 
@@ -31,7 +32,7 @@ const Control kControls[] = {
     {kNoId, Kind::Static, u"?6:选中的相册数", line(12)},
     {kNoId, Kind::Static, u"?7:总共的相册数（选中的+未选中的)", line(13)},
     {kNoId, Kind::Static, u"?9:相册在列表中的序号(格式为:0001,0002,0003...)", line(14)},
-    {SkinTheme::IDOK, Kind::DefPushButton, u"确定", {259, 185, 50, 14}},
+    {vk::IDOK, Kind::DefPushButton, u"确定", {259, 185, 50, 14}},
 };
 
 const Template kTemplate{CAdvanceSetDescDlg::IDD, u"前后缀说明", {316, 206}, kControls};
@@ -42,7 +43,7 @@ CAdvanceSetDescDlg::CAdvanceSetDescDlg(QWidget *parent) : CGrayDialogEx(IDD, par
 {
     initDialogImages();
     m_controls = build(this, kTemplate);
-    okButton = m_controls.get<CNormButton>(SkinTheme::IDOK);
+    okButton = m_controls.get<CNormButton>(vk::IDOK);
     connect(okButton, &QPushButton::clicked, this, &CAdvanceSetDescDlg::accept);
 }
 

@@ -7,6 +7,7 @@
 #include "veneerkit/platform/CodePage.h"
 #include "veneerkit/skin/NormButton.h"
 #include "veneerkit/skin/SkinTheme.h"
+#include "veneerkit/skin/WindowsCodes.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -36,8 +37,8 @@ const Control kControls[] = {
     {kNoId, Kind::Static, u"后缀", {161, 139, 17, 8}},
     {CAdvanceSetDlg::IDC_ALBUM_SUFFIX, Kind::Edit, nullptr, {185, 136, 58, 14}},
     {CAdvanceSetDlg::IDC_HELP_LINK, Kind::Link, u"<a>前后缀说明</a>", {7, 172, 60, 14}},
-    {SkinTheme::IDOK, Kind::DefPushButton, u"确定", {147, 172, 50, 14}},
-    {SkinTheme::IDCANCEL, Kind::PushButton, u"取消", {201, 172, 50, 14}},
+    {vk::IDOK, Kind::DefPushButton, u"确定", {147, 172, 50, 14}},
+    {vk::IDCANCEL, Kind::PushButton, u"取消", {201, 172, 50, 14}},
 };
 
 const Template kTemplate{CAdvanceSetDlg::IDD, u"高级设置", {258, 193}, kControls};
@@ -95,8 +96,8 @@ const TextBinding kTextBindings[] = {
 CAdvanceSetDlg::CAdvanceSetDlg(QWidget *parent) : CGrayDialogEx(IDD, parent)
 {
     m_controls = build(this, kTemplate);
-    okButton = m_controls.get<CNormButton>(SkinTheme::IDOK);
-    cancelButton = m_controls.get<CNormButton>(SkinTheme::IDCANCEL);
+    okButton = m_controls.get<CNormButton>(vk::IDOK);
+    cancelButton = m_controls.get<CNormButton>(vk::IDCANCEL);
     connect(okButton, &QPushButton::clicked, this, &CAdvanceSetDlg::OnOK);
     connect(cancelButton, &QPushButton::clicked, this, &CAdvanceSetDlg::reject);
     connect(m_controls.get<QLabel>(IDC_HELP_LINK), &QLabel::linkActivated, this, &CAdvanceSetDlg::OnHelpLink);
@@ -143,7 +144,7 @@ void CAdvanceSetDlg::OnOK()
 {
     readMembers();
     if (lengthsAccepted())
-        EndDialog(SkinTheme::IDOK);
+        EndDialog(vk::IDOK);
 }
 
 void CAdvanceSetDlg::OnHelpLink()
@@ -180,7 +181,7 @@ bool showAdvancedSettings(SettingsStore &store, QWidget *owner)
         dialog.*naming.member = settings_field::text(record.*naming.field);
     dialog.fileNameBase = record.fileNameBase;
     dialog.albumNameBase = record.albumNameBase;
-    if (dialog.DoModal() != SkinTheme::IDOK)
+    if (dialog.DoModal() != vk::IDOK)
         return false;
 
     for (const NamingField &naming : kNamingFields)

@@ -6,6 +6,7 @@
 #include "veneerkit/platform/CodePage.h"
 #include "veneerkit/skin/NormButton.h"
 #include "veneerkit/skin/SkinTheme.h"
+#include "veneerkit/skin/WindowsCodes.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -29,8 +30,8 @@ const Control kControls[] = {
     {kNoId, Kind::Static, u"下载路径", {22, 112, 33, 8}},
     {CSetBasicDlg::IDC_DOWNLOAD_PATH, Kind::DropDownCombo, nullptr, {73, 109, 152, 30}},
     {CSetBasicDlg::IDC_BROWSE, Kind::PushButton, u"浏览", {233, 108, 37, 14}},
-    {SkinTheme::IDOK, Kind::DefPushButton, u"确定", {170, 140, 50, 14}},
-    {SkinTheme::IDCANCEL, Kind::PushButton, u"取消", {225, 140, 50, 14}},
+    {vk::IDOK, Kind::DefPushButton, u"确定", {170, 140, 50, 14}},
+    {vk::IDCANCEL, Kind::PushButton, u"取消", {225, 140, 50, 14}},
 };
 
 const Template kTemplate{CSetBasicDlg::IDD, u"基本设置", {282, 161}, kControls};
@@ -73,8 +74,8 @@ CSetBasicDlg::CSetBasicDlg(SettingsStore &store, QWidget *parent) : CGrayDialogE
     m_controls = build(this, kTemplate);
     pathCombo = m_controls.get<QComboBox>(IDC_DOWNLOAD_PATH);
     browseButton = m_controls.get<CNormButton>(IDC_BROWSE);
-    okButton = m_controls.get<CNormButton>(SkinTheme::IDOK);
-    cancelButton = m_controls.get<CNormButton>(SkinTheme::IDCANCEL);
+    okButton = m_controls.get<CNormButton>(vk::IDOK);
+    cancelButton = m_controls.get<CNormButton>(vk::IDCANCEL);
     connect(okButton, &QPushButton::clicked, this, &CSetBasicDlg::OnOK);
     connect(cancelButton, &QPushButton::clicked, this, &CSetBasicDlg::reject);
     connect(browseButton, &QPushButton::clicked, this, &CSetBasicDlg::OnBrowse);
@@ -156,7 +157,7 @@ bool CSetBasicDlg::readDownloadPath()
 void CSetBasicDlg::OnOK()
 {
     if (readAndValidate())
-        EndDialog(SkinTheme::IDOK);
+        EndDialog(vk::IDOK);
 }
 
 void CSetBasicDlg::OnBrowse()
@@ -178,7 +179,7 @@ bool showBasicSettings(SettingsStore &store, const BasicSettingsTarget &target, 
     dialog.displayMode = record.displayMode;
     dialog.timeoutSeconds = record.timeoutSeconds;
     dialog.downloadPath = store.downloadDirectory();
-    if (dialog.DoModal() != SkinTheme::IDOK)
+    if (dialog.DoModal() != vk::IDOK)
         return false;
 
     if (target.applyDisplayMode)

@@ -9,6 +9,7 @@
 #include "veneerkit/skin/MessageBox.h"
 #include "veneerkit/skin/NormButton.h"
 #include "veneerkit/skin/SkinTheme.h"
+#include "veneerkit/skin/WindowsCodes.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -38,7 +39,7 @@ public:
         return on<CGrayMessageBox>([this](CGrayMessageBox *box) {
             m_messages.append(box->findChild<QLabel *>(QStringLiteral("1000"))->text());
             m_captions.append(box->windowTitle());
-            box->findChild<CNormButton *>(QString::number(SkinTheme::IDOK))->click();
+            box->findChild<CNormButton *>(QString::number(vk::IDOK))->click();
         });
     }
 

@@ -13,6 +13,7 @@
 #include "veneerkit/skin/MfcFrame.h"
 #include "veneerkit/skin/NormButton.h"
 #include "veneerkit/skin/SkinTheme.h"
+#include "veneerkit/skin/WindowsCodes.h"
 
 #include <QButtonGroup>
 #include <QDir>
@@ -134,7 +135,7 @@ TEST(DialogTemplate, APageFromATable)
         {2003, Kind::Link, u"<a>一</a> 和 <a>二</a>", {60, 80, 80, 14}},
     };
     CGrayDialogEx page(131u);
-    page.SetWindowStyle(SkinTheme::kChildPageStyle);
+    page.SetWindowStyle(vk::kChildPageStyle);
     const Controls made = build(&page, Template{131, u"页", {200, 100}, controls});
     const QFont font = page.font();
     EXPECT_EQ(page.size(), mapDialogRect(font, QRect(0, 0, 200, 100)).size());
