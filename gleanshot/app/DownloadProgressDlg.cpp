@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -34,6 +35,8 @@ QRect barUnits(int row)
     return QRect(kMarginX, kFirstRowTop + row * kRowPitch + kBarOffset, kLineWidth, kLineHeight);
 }
 
+// How often changes made by other threads reach the widgets.
+constexpr int kSyncIntervalMs = 40;
 // Where the dialog goes after initialisation, relative to where it was.
 constexpr int kCreateShiftX = 100;
 constexpr int kCreateShiftY = 200;
@@ -57,6 +60,13 @@ CDownloadProgressDlg::CDownloadProgressDlg(IStatusMonitor *owner, QWidget *owner
     setWindowTitle(QStringLiteral("下载进度"));
     buildTemplate();
     connectButtons();
+    m_syncTimer = new QTimer(this);
+    m_syncTimer->setInterval(kSyncIntervalMs);
+    connect(m_syncTimer, &QTimer::timeout, this, [this] {
+        if (m_stale.load())
+            syncWidgets();
+    });
+    m_syncTimer->start();
 }
 
 CDownloadProgressDlg::~CDownloadProgressDlg() = default;
@@ -68,8 +78,9 @@ void CDownloadProgressDlg::buildTemplate()
     resize(MapDialogRect(QRect(QPoint(0, 0), kTemplateClient)).size() + frame);
     QWidget *area = ClientArea();
     for (int row = 0; row < kRowCount; ++row) {
-        ProgressRow &entry = m_rows[size_t(row)];
-        entry.label = new QLabel(QStringLiteral("线程%1").arg(row + 1), area);
+        RowWidgets &entry = m_rowWidgets[size_t(row)];
+        m_rows[size_t(row)].text = QStringLiteral("线程%1").arg(row + 1);
+        entry.label = new QLabel(m_rows[size_t(row)].text, area);
         entry.label->setObjectName(QString::number(kFirstRowLabelId + 2 * row));
         entry.label->setGeometry(MapDialogRect(labelUnits(row)));
         entry.bar = new QProgressBar(area);
@@ -109,25 +120,26 @@ void CDownloadProgressDlg::reject()
         m_owner->requestCancel();
 }
 
-void CDownloadProgressDlg::onUiThread(const std::function<void()> &change)
+void CDownloadProgressDlg::publish()
 {
-    vk::platform::callOnUiThread(this, change);
+    if (vk::platform::isUiThread())
+        syncWidgets();
+    else
+        m_stale.store(true);   // the sync timer applies it; a worker never waits for the window
 }
 
 // ---- Creation ----
 
 void CDownloadProgressDlg::createWindow()
 {
-    onUiThread([this] {
-        InitDialog();
-        move(pos() + QPoint(kCreateShiftX, kCreateShiftY));
-    });
+    InitDialog();
+    move(pos() + QPoint(kCreateShiftX, kCreateShiftY));
 }
 
 bool CDownloadProgressDlg::OnInitDialog()
 {
     CGrayDialogEx::OnInitDialog();
-    for (const ProgressRow &row : m_rows)
+    for (const RowWidgets &row : m_rowWidgets)
         row.bar->setRange(0, 100);
     centreOnWorkArea();
     relayout();
@@ -148,11 +160,9 @@ void CDownloadProgressDlg::centreOnWorkArea()
 
 void CDownloadProgressDlg::resetRows()
 {
-    {
-        DefaultMutexLocker guard(m_lock);
-        for (ProgressRow &row : m_rows)
-            row.key = 0;
-    }
+    DefaultMutexLocker guard(m_lock);
+    for (ProgressRow &row : m_rows)
+        row.key = 0;
 }
 
 quint32 CDownloadProgressDlg::rowKey(int row)
@@ -163,48 +173,36 @@ quint32 CDownloadProgressDlg::rowKey(int row)
 
 void CDownloadProgressDlg::setThreadRow(quint32 key, const QString &text, int percent)
 {
-    int claimed = -1;
     {
         DefaultMutexLocker guard(m_lock);
-        for (int row = 0; row < kRowCount && claimed < 0; ++row) {
-            if (m_rows[size_t(row)].key == 0 || m_rows[size_t(row)].key == key) {
-                m_rows[size_t(row)].key = key;
-                claimed = row;
-            }
-        }
+        const auto row = std::find_if(m_rows.begin(), m_rows.end(),
+                                      [key](const ProgressRow &r) { return r.key == 0 || r.key == key; });
+        if (row == m_rows.end())
+            return;
+        const int number = int(row - m_rows.begin()) + 1;
+        row->key = key;
+        row->text = QString::asprintf("线程 %02d: %s", number, text.toUtf8().constData());
+        row->percent = std::clamp(percent, 0, 100);
     }
-    if (claimed < 0)
-        return;
-    const QString shown = QString::asprintf("线程 %02d: %s", claimed + 1, text.toUtf8().constData());
-    const int position = std::clamp(percent, 0, 100);
-    onUiThread([this, claimed, shown, position] {
-        m_rows[size_t(claimed)].label->setText(shown);
-        m_rows[size_t(claimed)].bar->setValue(position);
-        relayout();
-    });
+    relayout();
 }
 
 void CDownloadProgressDlg::setOverall(const QString &text, int mode)
 {
-    if (mode < 0) {
-        onUiThread([this, text] { m_overallLabel->setText(text); });
-        return;
-    }
-    int count = 0, total = 0;
     {
         DefaultMutexLocker guard(m_lock);
-        ++m_count;
-        m_total = std::max(m_total, m_count);
-        count = m_count;
-        total = m_total;
+        if (mode < 0) {
+            m_overallText = QString(text.constData(), text.size());
+        } else {
+            ++m_count;
+            m_total = std::max(m_total, m_count);
+            m_overallText =
+                QString::asprintf("[%d/%d] 正在下载宝贝数据: %s", m_count, m_total, text.toUtf8().constData());
+            m_overallRange = barLimit(m_total);
+            m_overallPosition = barLimit(m_count);
+        }
     }
-    const QString shown =
-        QString::asprintf("[%d/%d] 正在下载宝贝数据: %s", count, total, text.toUtf8().constData());
-    onUiThread([this, shown, count, total] {
-        m_overallLabel->setText(shown);
-        m_overallBar->setRange(0, barLimit(total));
-        m_overallBar->setValue(barLimit(count));
-    });
+    publish();
 }
 
 void CDownloadProgressDlg::setTotal(int n)
@@ -213,8 +211,9 @@ void CDownloadProgressDlg::setTotal(int n)
         DefaultMutexLocker guard(m_lock);
         m_total = n;
         m_count = 0;
+        m_overallRange = barLimit(n);
     }
-    onUiThread([this, n] { m_overallBar->setRange(0, barLimit(n)); });
+    publish();
 }
 
 int CDownloadProgressDlg::itemCount()
@@ -229,28 +228,44 @@ int CDownloadProgressDlg::itemTotal()
     return m_total;
 }
 
-// ---- Layout ----
+// ---- Widgets and layout ----
 
 void CDownloadProgressDlg::relayout()
 {
-    std::array<bool, kRowCount> used{};
-    {
-        DefaultMutexLocker guard(m_lock);
-        for (int row = 0; row < kRowCount; ++row)
-            used[size_t(row)] = m_rows[size_t(row)].key != 0;
-    }
-    onUiThread([this, used] {
-        for (int row = 0; row < kRowCount; ++row) {
-            m_rows[size_t(row)].label->setVisible(used[size_t(row)]);
-            m_rows[size_t(row)].bar->setVisible(used[size_t(row)]);
-        }
-        const auto firstFree = std::find(used.begin(), used.end(), false);
-        if (firstFree != used.end())
-            moveOverallLineTo(m_rows[size_t(firstFree - used.begin())]);
-    });
+    publish();
 }
 
-void CDownloadProgressDlg::moveOverallLineTo(const ProgressRow &place)
+void CDownloadProgressDlg::syncWidgets()
+{
+    m_stale.store(false);
+    std::array<ProgressRow, kRowCount> rows;
+    QString overallText;
+    int range = 0, position = 0;
+    {
+        DefaultMutexLocker guard(m_lock);
+        for (size_t row = 0; row < m_rows.size(); ++row)
+            rows[row] = {m_rows[row].key, QString(m_rows[row].text.constData(), m_rows[row].text.size()),
+                         m_rows[row].percent};
+        overallText = QString(m_overallText.constData(), m_overallText.size());
+        range = m_overallRange;
+        position = m_overallPosition;
+    }
+    for (size_t row = 0; row < rows.size(); ++row) {
+        const RowWidgets &widgets = m_rowWidgets[row];
+        widgets.label->setText(rows[row].text);
+        widgets.bar->setValue(rows[row].percent);
+        widgets.label->setVisible(rows[row].key != 0);
+        widgets.bar->setVisible(rows[row].key != 0);
+    }
+    m_overallLabel->setText(overallText);
+    m_overallBar->setRange(0, range);
+    m_overallBar->setValue(position);
+    const auto firstFree = std::find_if(rows.begin(), rows.end(), [](const ProgressRow &r) { return r.key == 0; });
+    if (firstFree != rows.end())
+        moveOverallLineTo(m_rowWidgets[size_t(firstFree - rows.begin())]);
+}
+
+void CDownloadProgressDlg::moveOverallLineTo(const RowWidgets &place)
 {
     m_overallLabel->setGeometry(place.label->geometry());
     m_overallBar->setGeometry(place.bar->geometry());

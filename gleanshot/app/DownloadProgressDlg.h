@@ -4,9 +4,10 @@
 // "取消", which ask the owner to pause or cancel. Only rows in use are shown; the overall line
 // and the buttons move up under the last of them.
 //
-// The operations may be called from any thread: the row keys and the counters are changed under
-// the dialog's own lock, the widgets on the interface thread (through the call onto it, made
-// after the lock is released).
+// The operations may be called from any thread. They change the dialog's state (row keys, texts
+// and percentages, the overall line, the counters) under the dialog's own lock; the widgets follow
+// that state at once on the interface thread, and within 40 ms (a timer of the interface thread)
+// when the change came from another thread, which never waits for the window.
 #include "gleanshot/core/IStatusMonitor.h"
 #include "gleanshot/tasks/DefaultMutex.h"
 #include "veneerkit/skin/GrayDialogEx.h"
@@ -14,11 +15,12 @@
 #include <QString>
 
 #include <array>
-#include <functional>
+#include <atomic>
 
 class CNormButton;
 class QLabel;
 class QProgressBar;
+class QTimer;
 
 class CDownloadProgressDlg : public CGrayDialogEx
 {
@@ -55,8 +57,8 @@ public:
     // Shows the rows in use and moves the overall line and the buttons under them.
     virtual void relayout();
 
-    QLabel *rowLabel(int row) const { return m_rows[size_t(row)].label; }
-    QProgressBar *rowBar(int row) const { return m_rows[size_t(row)].bar; }
+    QLabel *rowLabel(int row) const { return m_rowWidgets[size_t(row)].label; }
+    QProgressBar *rowBar(int row) const { return m_rowWidgets[size_t(row)].bar; }
     quint32 rowKey(int row);
     QLabel *overallLabel() const { return m_overallLabel; }
     QProgressBar *overallBar() const { return m_overallBar; }
@@ -74,25 +76,40 @@ protected:
 private:
     struct ProgressRow
     {
+        quint32 key = 0;   // the worker shown in the row, 0 while free
+        QString text;
+        int percent = 0;
+    };
+    struct RowWidgets
+    {
         QLabel *label = nullptr;
         QProgressBar *bar = nullptr;
-        quint32 key = 0;
     };
 
     void buildTemplate();
     void connectButtons();
     void centreOnWorkArea();
-    // Runs on the interface thread (directly there, waiting elsewhere).
-    void onUiThread(const std::function<void()> &change);
-    void moveOverallLineTo(const ProgressRow &place);
+    // The widgets follow the state now (interface thread) or at the next timer tick.
+    void publish();
+    // Interface thread: shows the state, the rows in use, and moves the overall line and the
+    // buttons under them.
+    void syncWidgets();
+    void moveOverallLineTo(const RowWidgets &place);
 
     IStatusMonitor *m_owner;
-    std::array<ProgressRow, kRowCount> m_rows;
+    std::array<RowWidgets, kRowCount> m_rowWidgets;
     QLabel *m_overallLabel = nullptr;
     QProgressBar *m_overallBar = nullptr;
     CNormButton *m_pause = nullptr;
     CNormButton *m_cancel = nullptr;
+    QTimer *m_syncTimer = nullptr;
+    std::atomic<bool> m_stale{false};
+
+    DefaultMutex m_lock;   // guards the state below
+    std::array<ProgressRow, kRowCount> m_rows;
+    QString m_overallText;
+    int m_overallRange = 100;
+    int m_overallPosition = 0;
     int m_count = 0;
     int m_total = 0;
-    DefaultMutex m_lock;   // guards the row keys, m_count and m_total
 };

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QResizeEvent>
+#include <QTimer>
 
 struct CDownloadQueueView::QueueEntry
 {
@@ -85,6 +86,23 @@ private:
     IStatusMonitor *m_owner;
 };
 
+// How often changes made by other threads reach the widgets.
+constexpr int kSyncIntervalMs = 40;
+
+// Button states as bits; kNoButtonChange while none waits to be applied.
+constexpr int kPauseOn = 1;
+constexpr int kContinueOn = 2;
+constexpr int kCancelOn = 4;
+constexpr int kClearOn = 8;
+constexpr int kNoButtonChange = -1;
+
+// A copy with a buffer of its own. The rows' texts share no buffer with a string of another
+// thread, so each buffer is made, read and freed under the owner's lock only.
+QString unsharedCopy(const QString &text)
+{
+    return QString(text.constData(), text.size());
+}
+
 } // namespace
 
 CDownloadQueueView::CDownloadQueueView(QWidget *parent) : CGrayDialogEx(IDD, parent)
@@ -93,6 +111,10 @@ CDownloadQueueView::CDownloadQueueView(QWidget *parent) : CGrayDialogEx(IDD, par
     buildTemplate();
     buildRowMenu();
     connectButtons();
+    m_syncTimer = new QTimer(this);
+    m_syncTimer->setInterval(kSyncIntervalMs);
+    connect(m_syncTimer, &QTimer::timeout, this, &CDownloadQueueView::applyPendingChanges);
+    m_syncTimer->start();
 }
 
 CDownloadQueueView::~CDownloadQueueView()
@@ -184,8 +206,8 @@ void CDownloadQueueView::updateEntry(quint32 workerId, const QString &name, cons
         OwnerLock guard(m_owner);
         QueueEntry &entry = entryFor(itemIndex);
         entry.workerId = workerId;
-        entry.name = name;
-        entry.description = message;
+        entry.name = unsharedCopy(name);
+        entry.description = unsharedCopy(message);
         entry.itemIndex = itemIndex;
         entry.done = done;
         entry.total = total;
@@ -217,11 +239,18 @@ void CDownloadQueueView::scheduleTableRefresh()
         refreshTable();
         return;
     }
-    // One waiting call is enough: it reads the row count when it runs, after every change made
-    // before it was asked for.
-    if (m_refreshPending.exchange(true))
-        return;
-    vk::platform::callOnUiThread(this, [this] { refreshTable(); });
+    // A worker never waits for the interface thread: it marks the table stale and the next tick
+    // of the sync timer refreshes it, reading the row count under the lock.
+    m_refreshPending.store(true);
+}
+
+void CDownloadQueueView::applyPendingChanges()
+{
+    if (m_refreshPending.exchange(false))
+        refreshTable();
+    const int buttons = m_pendingButtons.exchange(kNoButtonChange);
+    if (buttons != kNoButtonChange)
+        applyButtonStates(buttons);
 }
 
 void CDownloadQueueView::refreshTable()
@@ -249,11 +278,11 @@ void CDownloadQueueView::getDispInfo(CListCtrlEx *, vk::NMLVDISPINFO *info)
     const QueueEntry &entry = *m_entries[size_t(item.iItem)];
     // the table keeps its own copy of the text, made here under the lock
     switch (item.iSubItem) {
-    case 0: item.pszText = entry.indexText; break;
-    case 1: item.pszText = entry.name; break;
-    case 2: item.pszText = entry.doneText; break;
-    case 3: item.pszText = entry.totalText; break;
-    case 4: item.pszText = entry.description; break;
+    case 0: item.pszText = unsharedCopy(entry.indexText); break;
+    case 1: item.pszText = unsharedCopy(entry.name); break;
+    case 2: item.pszText = unsharedCopy(entry.doneText); break;
+    case 3: item.pszText = unsharedCopy(entry.totalText); break;
+    case 4: item.pszText = unsharedCopy(entry.description); break;
     default: break;
     }
 }
@@ -275,12 +304,22 @@ void CDownloadQueueView::onRowRightClicked(int row, const QPoint &globalPos)
 
 void CDownloadQueueView::setButtonStates(bool pause, bool resume, bool cancel, bool clear)
 {
-    vk::platform::callOnUiThread(this, [=, this] {
-        m_pause->setEnabled(pause);
-        m_continue->setEnabled(resume);
-        m_cancel->setEnabled(cancel);
-        m_clear->setEnabled(clear);
-    });
+    const int states = (pause ? kPauseOn : 0) | (resume ? kContinueOn : 0) | (cancel ? kCancelOn : 0)
+                       | (clear ? kClearOn : 0);
+    if (!vk::platform::isUiThread()) {
+        m_pendingButtons.store(states);   // applied on the next tick of the sync timer
+        return;
+    }
+    m_pendingButtons.store(kNoButtonChange);   // this newer state wins over one still waiting
+    applyButtonStates(states);
+}
+
+void CDownloadQueueView::applyButtonStates(int states)
+{
+    m_pause->setEnabled(states & kPauseOn);
+    m_continue->setEnabled(states & kContinueOn);
+    m_cancel->setEnabled(states & kCancelOn);
+    m_clear->setEnabled(states & kClearOn);
 }
 
 void CDownloadQueueView::showRunStarted()

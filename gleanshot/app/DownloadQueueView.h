@@ -5,9 +5,9 @@
 //
 // The rows are shared: pool workers create and update them (updateEntry) while the interface
 // thread draws them. Every access to the rows is made under the owner's lock (IStatusMonitor's
-// lock/unlock); the table gets copies of the cell texts, taken under that lock. Changes to the
-// widgets made from another thread go through the call onto the interface thread, after the lock
-// has been released.
+// lock/unlock); the table gets copies of the cell texts, taken under that lock. A call from another
+// thread never waits for the interface thread: it leaves the change in an atomic (table stale, new
+// button states) and a timer of the interface thread applies it within 40 ms.
 #include "gleanshot/core/IStatusMonitor.h"
 #include "veneerkit/skin/GrayDialogEx.h"
 #include "veneerkit/skin/IListCtrlData.h"
@@ -22,6 +22,7 @@ class CListCtrlEx;
 class CNormButton;
 class CNormMenu;
 class QMenu;
+class QTimer;
 
 class CDownloadQueueView : public CGrayDialogEx, public IListCtrlData
 {
@@ -93,15 +94,20 @@ private:
     void onRowRightClicked(int row, const QPoint &globalPos);
     void onContinuePressed();
     QueueEntry &entryFor(int itemIndex);
-    // Tells the table the current row count and repaints it; from another thread through one
-    // call onto the interface thread at a time.
+    // Tells the table the current row count and repaints it: at once on the interface thread,
+    // at the next tick of the sync timer from another thread.
     void scheduleTableRefresh();
     void refreshTable();
+    void applyButtonStates(int states);
+    // The sync timer's tick: applies what other threads left.
+    void applyPendingChanges();
 
     IStatusMonitor *m_owner = nullptr;
     std::vector<std::unique_ptr<QueueEntry>> m_entries;
     int m_clickedRow = -1;
     std::atomic<bool> m_refreshPending{false};
+    std::atomic<int> m_pendingButtons{-1};
+    QTimer *m_syncTimer = nullptr;
 
     CListCtrlEx *m_table = nullptr;
     CNormButton *m_pause = nullptr;

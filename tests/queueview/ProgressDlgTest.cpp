@@ -197,14 +197,14 @@ TEST_F(ProgressDlgTest, WorkersClaimDistinctRowsConcurrently)
         }
     });
     std::set<quint32> keys;
-    for (int row = 0; row < kWorkers; ++row) {
+    for (int row = 0; row < kWorkers; ++row)
         keys.insert(dialog.rowKey(row));
+    ASSERT_TRUE(waitUntil([&] { return shownRows() == QStringLiteral("1111100000"); }));
+    for (int row = 0; row < kWorkers; ++row)
         EXPECT_EQ(dialog.rowBar(row)->value(), 100) << row;
-    }
     EXPECT_EQ(keys, (std::set<quint32>{1000, 1001, 1002, 1003, 1004}));
     EXPECT_EQ(dialog.rowKey(kWorkers), 0u);
     EXPECT_EQ(dialog.itemCount(), kWorkers * 11);
-    EXPECT_EQ(shownRows(), QStringLiteral("1111100000"));
     expectOverallLineInRow(kWorkers);
 }
 

@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 namespace {
 
 constexpr int kWorkers = 5;
@@ -45,11 +43,10 @@ TEST(QueueStress, FiveWorkersReportWhileTheTablePaints)
     });
     QCoreApplication::processEvents();
     EXPECT_GT(paints, 0);
-    std::printf("paints %d\n", paints);
 
     const int rows = kWorkers * kItemsPerWorker + 1;
     ASSERT_EQ(view.entryCount(), rows);
-    ASSERT_EQ(view.table()->GetItemCount(), rows);
+    ASSERT_TRUE(waitUntil([&] { return view.table()->GetItemCount() == rows; }));
     // each worker's own items hold their last report: report % 20 == item position, so 9980 + k
     int checked = 0;
     for (int row = 0; row < rows; ++row) {

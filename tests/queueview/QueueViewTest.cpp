@@ -100,7 +100,7 @@ TEST_F(QueueViewTest, TwoWorkersReportingOneItemUpdateOneRow)
     runOnWorkers(1, [&](int) { view.updateEntry(101, "5.外套", "开始获取宝贝数据", 5, 0, 0); });
     runOnWorkers(1, [&](int) { view.updateEntry(202, "5.外套", "下载完毕", 5, 8, 8); });
     ASSERT_EQ(view.entryCount(), 1);
-    ASSERT_EQ(view.table()->GetItemCount(), 1);
+    ASSERT_TRUE(waitUntil([&] { return view.table()->GetItemCount() == 1 && cell(0, 2) == "8"; }));
     EXPECT_EQ(cell(0, 2), QStringLiteral("8"));
     EXPECT_EQ(cell(0, 4), QStringLiteral("下载完毕"));
 }
@@ -184,7 +184,7 @@ TEST_F(QueueViewTest, ButtonsThroughARunAPauseAContinueAndACancel)
     EXPECT_EQ(buttonStates(), QStringLiteral("1010"));
     // the run ends paused (downloadFinished comes from the run thread)
     runOnWorkers(1, [&](int) { view.showRunFinished(); });
-    EXPECT_EQ(buttonStates(), QStringLiteral("0100"));
+    EXPECT_TRUE(waitUntil([&] { return buttonStates() == QStringLiteral("0100"); })) << buttonStates().toStdString();
 
     monitor.clear();
     press(1012);
@@ -196,7 +196,7 @@ TEST_F(QueueViewTest, ButtonsThroughARunAPauseAContinueAndACancel)
     EXPECT_EQ(monitor.countOf("requestCancel"), 1);
     EXPECT_EQ(monitor.isCancelRequested(), 1);
     runOnWorkers(1, [&](int) { view.showRunFinished(); });
-    EXPECT_EQ(buttonStates(), QStringLiteral("0001"));
+    EXPECT_TRUE(waitUntil([&] { return buttonStates() == QStringLiteral("0001"); })) << buttonStates().toStdString();
 
     view.showRunStarted();   // a new run
     monitor.resetFlags();

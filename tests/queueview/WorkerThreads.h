@@ -33,3 +33,17 @@ inline void runOnWorkers(int workers, const std::function<void(int)> &body,
     for (std::thread &thread : threads)
         thread.join();
 }
+
+// Processes events until `condition` holds (true) or `timeoutMs` has passed (false): what other
+// threads changed reaches the widgets on a timer of the interface thread.
+inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
