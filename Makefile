@@ -31,20 +31,22 @@ run: build
 	./build/$(PRESET)/gleanshot/gleanshot
 
 # Every test of the default build, then the suites that handle outside input (socket, pages,
-# names, settings) under AddressSanitizer + UBSan, and the task-execution suite under ThreadSanitizer.
-ASAN_SUITES := test_socket test_charset test_http test_settings test_naming test_item test_grab
+# names, settings, the queue page's reports) under AddressSanitizer + UBSan, and the suites that run
+# threads under ThreadSanitizer. Both sanitizer trees are configured with the app, for the widget suites.
+ASAN_SUITES := test_socket test_charset test_http test_settings test_naming test_item test_grab test_queueview
+TSAN_SUITES := test_tasks test_queueview
 
 test: build
 	ctest --preset default -j$$(nproc)
 	$(MAKE) --no-print-directory asan-test tsan-test
 
 tsan-test: deps
-	@[ -f build/tsan/build.ninja ] || cmake --preset tsan -DGLEANSHOT_BUILD_APP=OFF
-	cmake --build build/tsan --target test_tasks
-	ctest --test-dir build/tsan -j$$(nproc) --output-on-failure -R '^test_tasks\.'
+	@grep -qs 'GLEANSHOT_BUILD_APP:BOOL=ON' build/tsan/CMakeCache.txt || cmake --preset tsan -DGLEANSHOT_BUILD_APP=ON
+	cmake --build build/tsan --target $(TSAN_SUITES)
+	ctest --test-dir build/tsan -j$$(nproc) --output-on-failure -R '^($(subst $(space),|,$(TSAN_SUITES)))\.'
 
 asan-test: deps
-	@[ -f build/asan/build.ninja ] || cmake --preset asan -DGLEANSHOT_BUILD_APP=OFF
+	@grep -qs 'GLEANSHOT_BUILD_APP:BOOL=ON' build/asan/CMakeCache.txt || cmake --preset asan -DGLEANSHOT_BUILD_APP=ON
 	cmake --build build/asan --target $(ASAN_SUITES)
 	ctest --test-dir build/asan -j$$(nproc) --output-on-failure -R '^($(subst $(space),|,$(ASAN_SUITES)))\.'
 
