@@ -42,7 +42,7 @@ public:
     ~CDownloadProgressDlg() override;
 
     // Initialises the window (rows, centred on the screen's working area, relayout), then moves
-    // it 100 pixels right and 200 pixels down; it stays hidden.
+    // it 100 pixels right and 200 pixels down; it stays hidden. Interface thread only.
     virtual void createWindow();
     // Frees every row.
     virtual void resetRows();
