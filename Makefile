@@ -42,9 +42,11 @@ ASAN_SUITES := test_socket test_charset test_http test_settings test_naming test
 ASAN_SUITES += test_crawl
 ASAN_SUITES += test_itemlist
 ASAN_SUITES += test_dialogs
+ASAN_SUITES += test_queueview
 TSAN_SUITES := test_tasks
 TSAN_SUITES += test_crawl
 TSAN_SUITES += test_itemlist
+TSAN_SUITES += test_queueview
 
 test: build
 	ctest --preset default -j$$(nproc)
