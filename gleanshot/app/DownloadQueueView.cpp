@@ -1,5 +1,6 @@
 #include "gleanshot/app/DownloadQueueView.h"
 
+#include "veneerkit/skin/WindowsCodes.h"
 #include "veneerkit/platform/UiThread.h"
 #include "veneerkit/skin/ListCtrlEx.h"
 #include "veneerkit/skin/NormButton.h"
@@ -107,7 +108,7 @@ QString unsharedCopy(const QString &text)
 
 CDownloadQueueView::CDownloadQueueView(QWidget *parent) : CGrayDialogEx(IDD, parent)
 {
-    SetWindowStyle(SkinTheme::kChildPageStyle);
+    SetWindowStyle(vk::kChildPageStyle);
     buildTemplate();
     buildRowMenu();
     connectButtons();
