@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include <linux/capability.h>
@@ -309,6 +310,7 @@ TEST_F(SettingsStoreTest, NeverSavesOnDestructionOrAtExit)
     EXPECT_EQ(readFile(settingsFile()), onDisk) << "destroying the process-wide store";
 
     // A forked child shares this home; the process-wide store is left alive for exit to end.
+    const std::string deathTestStyle = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(
         {
@@ -317,6 +319,7 @@ TEST_F(SettingsStoreTest, NeverSavesOnDestructionOrAtExit)
             std::exit(0);
         },
         testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, deathTestStyle);
     EXPECT_EQ(readFile(settingsFile()), onDisk) << "ending the process";
 }
 
