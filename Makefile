@@ -34,7 +34,7 @@ run: build
 # names, settings) under AddressSanitizer + UBSan, and the suites that run threads under
 # ThreadSanitizer. A suite joins a sanitizer run by adding its name to the list.
 ASAN_SUITES := test_socket test_charset test_http test_settings test_naming test_item test_grab
-TSAN_SUITES := test_tasks
+TSAN_SUITES := test_tasks test_socket test_charset test_http test_settings test_naming test_item test_grab
 
 test: build
 	ctest --preset default -j$$(nproc)
