@@ -53,7 +53,7 @@ TEST(DefaultMutex, AHolderThatTookItTwiceKeepsItAfterOneRelease)
     mutex.unlock();
     waiter.join();
 
-    EXPECT_TRUE(settled);
+    EXPECT_TRUE(settled) << "the other thread neither got the mutex nor blocked on it";
     EXPECT_FALSE(waiterGotInEarly) << "one release of two let the other thread in";
     EXPECT_EQ(seenStage, 2);
 }
