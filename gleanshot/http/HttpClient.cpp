@@ -51,7 +51,8 @@ int leadingNumber(const QByteArray &text)
 
 } // namespace
 
-HttpClient::HttpClient() = default;
+HttpClient::HttpClient() : m_socket(m_ownSocket) {}
+HttpClient::HttpClient(CTimeSocket &socket) : m_socket(socket) {}
 HttpClient::~HttpClient() = default;
 
 // ---- public operations --------------------------------------------------------------------------

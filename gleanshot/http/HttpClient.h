@@ -71,11 +71,17 @@ private:
 
     HeaderList m_headers;
     QList<QByteArray> m_cookies;
-    CTimeSocket m_socket;
+    CTimeSocket m_ownSocket;
+    CTimeSocket &m_socket;   // m_ownSocket unless another was given
     QByteArray m_body;
     QString m_currentUrl;
     IDocumentProcess *m_receiver = nullptr;
     int m_statusCode = 0;
     bool m_headerBlockFound = false;
     qsizetype m_searchedUpTo = 0;   // body bytes already searched for the end of the header block
+
+protected:
+    // A client that talks through `socket` instead of its own (tests script answers this way, piece
+    // by piece). The socket must outlive the client.
+    explicit HttpClient(CTimeSocket &socket);
 };

@@ -4,34 +4,34 @@ CommonThread::CommonThread(const QByteArray &name) : RootThread(name) {}
 
 CommonThread::~CommonThread()
 {
-    destroying = true;
-    running = false;
-    vk::platform::closeThreadHandle(handle);
+    m_destroying = true;
+    m_running = false;
+    vk::platform::closeThreadHandle(m_handle);
 }
 
 bool CommonThread::isAutoDelete()
 {
-    return autoDelete;
+    return m_autoDelete;
 }
 
 quintptr CommonThread::start()
 {
-    running = true;
-    handle = vk::platform::createGatedThread(&CommonThread::threadBody, this);
-    if (!handle) {
-        running = false;
+    m_running = true;
+    m_handle = vk::platform::createGatedThread(&CommonThread::threadBody, this);
+    if (!m_handle) {
+        m_running = false;
         return 0;
     }
-    setThreadId(vk::platform::threadIdOf(handle));
-    const quintptr result = reinterpret_cast<quintptr>(handle);
+    setThreadId(vk::platform::threadIdOf(m_handle));
+    const quintptr result = reinterpret_cast<quintptr>(m_handle);
     // From here on the body may run to its end and delete this object.
-    vk::platform::resumeThread(handle);
+    vk::platform::resumeThread(m_handle);
     return result;
 }
 
 bool CommonThread::terminate()
 {
-    running = false;
+    m_running = false;
     return false;
 }
 
@@ -41,9 +41,9 @@ void CommonThread::reserved2() {}
 void CommonThread::threadBody(void *argument)
 {
     auto *self = static_cast<CommonThread *>(argument);
-    if (self->running)
+    if (self->m_running)
         self->run();
-    self->running = false;
-    if (self->isAutoDelete() && !self->destroying)
+    self->m_running = false;
+    if (self->isAutoDelete() && !self->m_destroying)
         delete self;
 }

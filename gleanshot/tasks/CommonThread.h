@@ -29,8 +29,9 @@ public:
 private:
     static void threadBody(void *argument);
 
-    vk::platform::ThreadHandle handle = nullptr;
-    std::atomic<bool> running{false};
-    bool autoDelete = true;
-    std::atomic<bool> destroying{false};
+    vk::platform::ThreadHandle m_handle = nullptr;
+    std::atomic<bool> m_running{false};
+    // Fixed before the thread exists; only read afterwards.
+    const bool m_autoDelete = true;
+    std::atomic<bool> m_destroying{false};
 };

@@ -31,21 +31,21 @@ qint32 leadingInteger(const QByteArray &text)
 
 DefaultInfo::DefaultInfo(const QByteArray &name, qint32 number, qint32 value, bool flag,
                          qint32 threadId, bool threadPaused)
-    : name(name), threadId(threadId), numberText(QByteArray::number(number)), value(value),
-      flag(flag), threadPaused(threadPaused)
+    : m_name(name), m_threadId(threadId), m_numberText(QByteArray::number(number)), m_value(value),
+      m_flag(flag), m_threadPaused(threadPaused)
 {
 }
 
-const QByteArray &DefaultInfo::getName() const { return name; }
-qint32 DefaultInfo::getThreadId() const { return threadId; }
-void DefaultInfo::setThreadId(qint32 id) { threadId = id; }
-QByteArray DefaultInfo::getNumberText() const { return numberText; }
-qint32 DefaultInfo::getNumber() const { return leadingInteger(numberText); }
-qint32 DefaultInfo::getValue() const { return value; }
-bool DefaultInfo::getFlag() const { return flag; }
-bool DefaultInfo::isThreadPaused() const { return threadPaused; }
-void DefaultInfo::setThreadPaused(bool paused) { threadPaused = paused; }
-bool DefaultInfo::isThreadMarked() const { return threadMarked; }
-void DefaultInfo::setThreadMarked(bool marked) { threadMarked = marked; }
-void DefaultInfo::setName(const QByteArray &newName) { name = newName; }
-void DefaultInfo::setNumberText(const QByteArray &newText) { numberText = newText; }
+const QByteArray &DefaultInfo::getName() const { return m_name; }
+qint32 DefaultInfo::getThreadId() const { return m_threadId; }
+void DefaultInfo::setThreadId(qint32 threadId) { m_threadId = threadId; }
+QByteArray DefaultInfo::getNumberText() const { return m_numberText; }
+qint32 DefaultInfo::getNumber() const { return leadingInteger(m_numberText); }
+qint32 DefaultInfo::getValue() const { return m_value; }
+bool DefaultInfo::getFlag() const { return m_flag; }
+bool DefaultInfo::isThreadPaused() const { return m_threadPaused; }
+void DefaultInfo::setThreadPaused(bool paused) { m_threadPaused = paused; }
+bool DefaultInfo::isThreadMarked() const { return m_threadMarked; }
+void DefaultInfo::setThreadMarked(bool marked) { m_threadMarked = marked; }
+void DefaultInfo::setName(const QByteArray &name) { m_name = name; }
+void DefaultInfo::setNumberText(const QByteArray &numberText) { m_numberText = numberText; }

@@ -26,11 +26,11 @@ public:
     void setNumberText(const QByteArray &numberText) override;
 
 private:
-    QByteArray name;
-    qint32 threadId;
-    QByteArray numberText;
-    qint32 value;
-    bool flag;
-    bool threadPaused;
-    bool threadMarked = false;
+    QByteArray m_name;
+    qint32 m_threadId;
+    QByteArray m_numberText;
+    qint32 m_value;
+    bool m_flag;
+    bool m_threadPaused;
+    bool m_threadMarked = false;
 };

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-DefaultMutex::DefaultMutex() : handle(vk::platform::createRecursiveMutex())
+DefaultMutex::DefaultMutex() : m_handle(vk::platform::createRecursiveMutex())
 {
-    if (!handle) {
+    if (!m_handle) {
         std::fputs("gleanshot: cannot create a mutex; the system is out of resources\n", stderr);
         std::abort();
     }
@@ -13,15 +13,15 @@ DefaultMutex::DefaultMutex() : handle(vk::platform::createRecursiveMutex())
 
 DefaultMutex::~DefaultMutex()
 {
-    vk::platform::closeMutex(handle);
+    vk::platform::closeMutex(m_handle);
 }
 
 void DefaultMutex::lock()
 {
-    vk::platform::lockMutex(handle);
+    vk::platform::lockMutex(m_handle);
 }
 
 void DefaultMutex::unlock()
 {
-    vk::platform::unlockMutex(handle);
+    vk::platform::unlockMutex(m_handle);
 }

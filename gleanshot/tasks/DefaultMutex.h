@@ -18,19 +18,19 @@ public:
     void unlock();
 
 private:
-    vk::platform::MutexHandle handle;
+    vk::platform::MutexHandle m_handle;
 };
 
 // Holds a DefaultMutex for the lifetime of a scope.
 class DefaultMutexLocker
 {
 public:
-    explicit DefaultMutexLocker(DefaultMutex &mutex) : mutex(mutex) { mutex.lock(); }
-    ~DefaultMutexLocker() { mutex.unlock(); }
+    explicit DefaultMutexLocker(DefaultMutex &mutex) : m_mutex(mutex) { m_mutex.lock(); }
+    ~DefaultMutexLocker() { m_mutex.unlock(); }
 
     DefaultMutexLocker(const DefaultMutexLocker &) = delete;
     DefaultMutexLocker &operator=(const DefaultMutexLocker &) = delete;
 
 private:
-    DefaultMutex &mutex;
+    DefaultMutex &m_mutex;
 };

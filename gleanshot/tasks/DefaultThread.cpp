@@ -3,49 +3,49 @@
 #include "gleanshot/tasks/IMonitor.h"
 
 DefaultThread::DefaultThread(const QByteArray &name, IMonitor *target, bool ownsTarget)
-    : CommonThread(name), targetValue(target), ownsTarget(ownsTarget)
+    : CommonThread(name), m_target(target), m_ownsTarget(ownsTarget)
 {
 }
 
 DefaultThread::~DefaultThread()
 {
-    if (ownsTarget)
-        delete targetValue;
+    if (m_ownsTarget)
+        delete m_target;
 }
 
 void DefaultThread::run()
 {
-    if (!targetValue)
+    if (!m_target)
         return;
-    targetValue->run();
-    if (targetValue->isAutoDelete()) {
-        delete targetValue;
-        targetValue = nullptr;
+    m_target->run();
+    if (m_target->isAutoDelete()) {
+        delete m_target;
+        m_target = nullptr;
     }
 }
 
 void DefaultThread::requestStop()
 {
-    if (targetValue)
-        targetValue->requestStop();
+    if (m_target)
+        m_target->requestStop();
 }
 
 bool DefaultThread::isStopRequested()
 {
-    return targetValue && targetValue->isStopRequested();
+    return m_target && m_target->isStopRequested();
 }
 
 QByteArray DefaultThread::statusText()
 {
-    return targetValue ? targetValue->statusText() : QByteArray("");
+    return m_target ? m_target->statusText() : QByteArray("");
 }
 
 QByteArray DefaultThread::name() const
 {
-    return targetValue ? targetValue->name() : CommonThread::name();
+    return m_target ? m_target->name() : CommonThread::name();
 }
 
 IMonitor *DefaultThread::target() const
 {
-    return targetValue;
+    return m_target;
 }

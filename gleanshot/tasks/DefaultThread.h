@@ -22,6 +22,6 @@ public:
     IMonitor *target() const;
 
 private:
-    IMonitor *targetValue;
-    bool ownsTarget;
+    IMonitor *m_target;
+    bool m_ownsTarget;
 };

@@ -21,20 +21,20 @@ void DefaultThreadContainer::add(RootThread *thread)
 
 void DefaultThreadContainer::insert(IRunnable *runnable, RootThread *thread)
 {
-    DefaultMutexLocker locker(mutex);
-    entries.emplace(runnable, thread);
+    DefaultMutexLocker locker(m_mutex);
+    m_entries.emplace(runnable, thread);
 }
 
 void DefaultThreadContainer::remove(IRunnable *runnable)
 {
-    DefaultMutexLocker locker(mutex);
-    entries.erase(runnable);
+    DefaultMutexLocker locker(m_mutex);
+    m_entries.erase(runnable);
 }
 
 RootThread *DefaultThreadContainer::findThread(quint32 threadId)
 {
-    DefaultMutexLocker locker(mutex);
-    for (const auto &[runnable, thread] : entries) {
+    DefaultMutexLocker locker(m_mutex);
+    for (const auto &[runnable, thread] : m_entries) {
         // A qualified, non-virtual read: the entry may be under construction on another thread.
         if (thread && thread->RootThread::threadId() == threadId)
             return thread;
@@ -44,6 +44,6 @@ RootThread *DefaultThreadContainer::findThread(quint32 threadId)
 
 bool DefaultThreadContainer::contains(const IRunnable *runnable)
 {
-    DefaultMutexLocker locker(mutex);
-    return entries.count(runnable) != 0;
+    DefaultMutexLocker locker(m_mutex);
+    return m_entries.count(runnable) != 0;
 }

@@ -34,7 +34,7 @@ private:
 
     void insert(IRunnable *runnable, RootThread *thread);
 
-    DefaultMutex mutex;
+    DefaultMutex m_mutex;
     // Every live runnable, ordered by address; the value is the same object as a thread, or null.
-    std::map<const IRunnable *, RootThread *> entries;
+    std::map<const IRunnable *, RootThread *> m_entries;
 };

@@ -14,8 +14,8 @@ QString DownloadTask::itemNameFromFirstColumn(const QString &firstColumn)
 
 void DownloadTask::run()
 {
-    if (viewValue)
-        viewValue->processItem(itemIndexValue, itemAddressValue, itemNameValue, downloadDirValue);
+    if (m_view)
+        m_view->processItem(m_itemIndex, m_itemAddress, m_itemName, m_downloadDir);
 }
 
 bool DownloadTask::isAutoDelete()
@@ -25,16 +25,16 @@ bool DownloadTask::isAutoDelete()
 
 IInfo *DownloadTask::describe()
 {
-    return new DefaultInfo(vk::platform::wideToAnsi(itemNameValue), 0, 0, false, 0, false);
+    return new DefaultInfo(vk::platform::wideToAnsi(m_itemName), 0, 0, false, 0, false);
 }
 
-qint32 DownloadTask::itemIndex() const { return itemIndexValue; }
-void DownloadTask::setItemIndex(qint32 index) { itemIndexValue = index; }
-QString DownloadTask::itemAddress() const { return itemAddressValue; }
-void DownloadTask::setItemAddress(const QString &address) { itemAddressValue = address; }
-QString DownloadTask::itemName() const { return itemNameValue; }
-void DownloadTask::setItemName(const QString &name) { itemNameValue = name; }
-QString DownloadTask::downloadDir() const { return downloadDirValue; }
-void DownloadTask::setDownloadDir(const QString &directory) { downloadDirValue = directory; }
-IItemProcessing *DownloadTask::view() const { return viewValue; }
-void DownloadTask::setView(IItemProcessing *view) { viewValue = view; }
+qint32 DownloadTask::itemIndex() const { return m_itemIndex; }
+void DownloadTask::setItemIndex(qint32 index) { m_itemIndex = index; }
+QString DownloadTask::itemAddress() const { return m_itemAddress; }
+void DownloadTask::setItemAddress(const QString &address) { m_itemAddress = address; }
+QString DownloadTask::itemName() const { return m_itemName; }
+void DownloadTask::setItemName(const QString &name) { m_itemName = name; }
+QString DownloadTask::downloadDir() const { return m_downloadDir; }
+void DownloadTask::setDownloadDir(const QString &directory) { m_downloadDir = directory; }
+IItemProcessing *DownloadTask::view() const { return m_view; }
+void DownloadTask::setView(IItemProcessing *view) { m_view = view; }

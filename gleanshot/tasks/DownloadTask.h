@@ -34,9 +34,9 @@ public:
     void setView(IItemProcessing *view);
 
 private:
-    qint32 itemIndexValue = 0;
-    QString itemAddressValue;
-    QString itemNameValue;
-    QString downloadDirValue;
-    IItemProcessing *viewValue = nullptr;
+    qint32 m_itemIndex = 0;
+    QString m_itemAddress;
+    QString m_itemName;
+    QString m_downloadDir;
+    IItemProcessing *m_view = nullptr;
 };

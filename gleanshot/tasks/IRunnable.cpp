@@ -3,7 +3,7 @@
 #include "veneerkit/platform/Threading.h"
 
 IRunnable::IRunnable(const QByteArray &name)
-    : creationTimeValue(vk::platform::currentTime()), nameValue(name)
+    : m_creationTime(vk::platform::currentTime()), m_name(name)
 {
 }
 
@@ -11,10 +11,10 @@ IRunnable::~IRunnable() = default;
 
 qint64 IRunnable::creationTime() const
 {
-    return creationTimeValue;
+    return m_creationTime;
 }
 
 QByteArray IRunnable::name() const
 {
-    return nameValue;
+    return m_name;
 }

@@ -30,6 +30,6 @@ public:
     virtual QByteArray name() const;
 
 private:
-    const qint64 creationTimeValue;
-    const QByteArray nameValue;
+    const qint64 m_creationTime;
+    const QByteArray m_name;
 };

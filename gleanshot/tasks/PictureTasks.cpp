@@ -10,7 +10,7 @@ const char kLoadingPicturesName[] = "\xD5\xFD\xD4\xDA\xBC\xD3\xD4\xD8\xCD\xBC\xC
 
 } // namespace
 
-PictureTask::PictureTask(IAlbumView *view) : RootMonitor(QByteArray()), viewValue(view) {}
+PictureTask::PictureTask(IAlbumView *view) : RootMonitor(QByteArray()), m_view(view) {}
 
 bool PictureTask::isAutoDelete()
 {
@@ -23,8 +23,8 @@ IInfo *PictureTask::describe()
                            false, 0, false);
 }
 
-IAlbumView *PictureTask::view() const { return viewValue; }
-void PictureTask::setView(IAlbumView *view) { viewValue = view; }
+IAlbumView *PictureTask::view() const { return m_view; }
+void PictureTask::setView(IAlbumView *view) { m_view = view; }
 
 void LoadImageTask::run()
 {

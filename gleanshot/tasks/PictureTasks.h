@@ -19,7 +19,7 @@ public:
     void setView(IAlbumView *view);
 
 private:
-    IAlbumView *viewValue;
+    IAlbumView *m_view;
 };
 
 class LoadImageTask : public PictureTask

@@ -16,9 +16,9 @@ RootMonitor::~RootMonitor()
 
 void RootMonitor::requestStop() {}
 bool RootMonitor::isStopRequested() { return false; }
-void RootMonitor::pause() { paused = true; }
-void RootMonitor::resume() { paused = false; }
-bool RootMonitor::isPaused() { return paused; }
+void RootMonitor::pause() { m_paused = true; }
+void RootMonitor::resume() { m_paused = false; }
+bool RootMonitor::isPaused() { return m_paused; }
 QByteArray RootMonitor::statusText() { return QByteArrayLiteral("0"); }
 
 void RootMonitor::checkpoint()
@@ -28,5 +28,5 @@ void RootMonitor::checkpoint()
         thread->checkpoint();
 }
 
-qint32 RootMonitor::tag() { return tagValue; }
-void RootMonitor::setTag(qint32 tag) { tagValue = tag; }
+qint32 RootMonitor::tag() { return m_tag; }
+void RootMonitor::setTag(qint32 tag) { m_tag = tag; }

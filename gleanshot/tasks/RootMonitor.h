@@ -3,6 +3,8 @@
 // and is listed in the registry of live runnables from construction to destruction.
 #include "gleanshot/tasks/IMonitor.h"
 
+#include <atomic>
+
 class RootMonitor : public IMonitor
 {
 public:
@@ -23,6 +25,7 @@ public:
     virtual void setTag(qint32 tag);
 
 private:
-    bool paused = false;
-    qint32 tagValue = 0;
+    // Set and read from different threads (a pool's user and the worker that runs the task).
+    std::atomic<bool> m_paused{false};
+    std::atomic<qint32> m_tag{0};
 };

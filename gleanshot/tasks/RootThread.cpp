@@ -16,22 +16,22 @@ void RootThread::requestStop() {}
 bool RootThread::isStopRequested() { return false; }
 void RootThread::pause() {}
 void RootThread::resume() {}
-bool RootThread::isPaused() { return paused; }
+bool RootThread::isPaused() { return m_paused; }
 QByteArray RootThread::statusText() { return QByteArray(""); }
 void RootThread::checkpoint() {}
 
 quint32 RootThread::threadId()
 {
-    return threadIdValue.load(std::memory_order_acquire);
+    return m_threadId.load(std::memory_order_acquire);
 }
 
 void RootThread::setThreadId(quint32 threadId)
 {
-    threadIdValue.store(threadId, std::memory_order_release);
+    m_threadId.store(threadId, std::memory_order_release);
 }
 
-void RootThread::setMark() { marked = true; }
-void RootThread::clearMark() { marked = false; }
-bool RootThread::isMarked() { return marked; }
-qint32 RootThread::tag() { return tagValue; }
-void RootThread::setTag(qint32 tag) { tagValue = tag; }
+void RootThread::setMark() { m_marked = true; }
+void RootThread::clearMark() { m_marked = false; }
+bool RootThread::isMarked() { return m_marked; }
+qint32 RootThread::tag() { return m_tag; }
+void RootThread::setTag(qint32 tag) { m_tag = tag; }

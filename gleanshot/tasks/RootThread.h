@@ -35,9 +35,10 @@ protected:
     void setThreadId(quint32 threadId);
 
 private:
-    qint32 tagValue = 0;
-    bool paused = false;
-    std::atomic<bool> marked{false};
+    // Read and written from any thread: the thread's own body, its owner, a pool describing it.
+    std::atomic<qint32> m_tag{0};
+    std::atomic<bool> m_paused{false};
+    std::atomic<bool> m_marked{false};
     // Written by start() while other threads may walk the registry.
-    std::atomic<quint32> threadIdValue{0};
+    std::atomic<quint32> m_threadId{0};
 };

@@ -18,39 +18,39 @@ constexpr quint32 kStopPollMilliseconds = 10;
 // ---- ThreadPool::Worker -------------------------------------------------------------------------
 
 ThreadPool::Worker::Worker(IMonitor *firstTask, ThreadPool *pool, DefaultThread *thread)
-    : RootMonitor(QByteArrayLiteral("ThreadPool::Worker")), firstTask(firstTask), pool(pool),
-      thread(thread)
+    : RootMonitor(QByteArrayLiteral("ThreadPool::Worker")), m_firstTask(firstTask), m_pool(pool),
+      m_thread(thread)
 {
 }
 
 void ThreadPool::Worker::run()
 {
     {
-        DefaultMutexLocker locker(pool->mutex);
-        currentTask = firstTask;
-        firstTask = nullptr;
+        DefaultMutexLocker locker(m_pool->m_mutex);
+        m_currentTask = m_firstTask;
+        m_firstTask = nullptr;
     }
-    // currentTask is written only here (under the lock), so this thread reads it without one.
-    while (currentTask || pool->takeNextTask(*this)) {
-        IMonitor *task = currentTask;
+    // m_currentTask is written only here (under the lock), so this thread reads it without one.
+    while (m_currentTask || m_pool->takeNextTask(*this)) {
+        IMonitor *task = m_currentTask;
         if (!task->isStopRequested()) {
-            busy = true;
+            m_busy = true;
             task->run();
-            busy = false;
+            m_busy = false;
         }
         finishTaskAndTakeNext();
     }
-    pool->leave(this);
+    m_pool->leave(this);
 }
 
 // Deletes the finished task and, in the same hold of the lock, takes the oldest waiting one, so
 // that back-to-back tasks cost one round of the lock each.
 void ThreadPool::Worker::finishTaskAndTakeNext()
 {
-    DefaultMutexLocker locker(pool->mutex);
-    deleteIfAutoDelete(currentTask);
-    currentTask = nullptr;
-    pool->takeOldestTask(*this);
+    DefaultMutexLocker locker(m_pool->m_mutex);
+    deleteIfAutoDelete(m_currentTask);
+    m_currentTask = nullptr;
+    m_pool->takeOldestTask(*this);
 }
 
 bool ThreadPool::Worker::isAutoDelete()
@@ -60,37 +60,37 @@ bool ThreadPool::Worker::isAutoDelete()
 
 void ThreadPool::Worker::requestStop()
 {
-    DefaultMutexLocker locker(pool->mutex);
-    if (currentTask)
-        currentTask->requestStop();
-    stopRequested = true;
+    DefaultMutexLocker locker(m_pool->m_mutex);
+    if (m_currentTask)
+        m_currentTask->requestStop();
+    m_stopRequested = true;
 }
 
 bool ThreadPool::Worker::isStopRequested()
 {
-    return stopRequested;
+    return m_stopRequested;
 }
 
 QByteArray ThreadPool::Worker::statusText()
 {
-    DefaultMutexLocker locker(pool->mutex);
-    if (currentTask)
-        return currentTask->statusText();
-    if (firstTask)
-        return firstTask->statusText();
+    DefaultMutexLocker locker(m_pool->m_mutex);
+    if (m_currentTask)
+        return m_currentTask->statusText();
+    if (m_firstTask)
+        return m_firstTask->statusText();
     return QByteArrayLiteral("0");
 }
 
 IInfo *ThreadPool::Worker::describe()
 {
-    DefaultMutexLocker locker(pool->mutex);
-    if (!currentTask)
+    DefaultMutexLocker locker(m_pool->m_mutex);
+    if (!m_currentTask)
         return nullptr;
-    IInfo *info = currentTask->describe();
-    if (info && thread) {
-        info->setThreadId(static_cast<qint32>(thread->threadId()));
-        info->setThreadPaused(thread->isPaused());
-        info->setThreadMarked(thread->isMarked());
+    IInfo *info = m_currentTask->describe();
+    if (info && m_thread) {
+        info->setThreadId(static_cast<qint32>(m_thread->threadId()));
+        info->setThreadPaused(m_thread->isPaused());
+        info->setThreadMarked(m_thread->isMarked());
     }
     return info;
 }
@@ -105,26 +105,26 @@ void ThreadPool::Worker::setTag(qint32) {}
 // ---- ThreadPool ---------------------------------------------------------------------------------
 
 ThreadPool::ThreadPool(quint32 maxWorkers, quint32 maxTasks)
-    : maxWorkers(maxWorkers), maxTasks(maxTasks)
+    : m_maxWorkers(maxWorkers), m_maxTasks(maxTasks)
 {
 }
 
 ThreadPool::~ThreadPool()
 {
     {
-        DefaultMutexLocker locker(mutex);
-        if (state == State::Running)
-            state = State::Stopping;
-        for (Worker *worker : workers)
+        DefaultMutexLocker locker(m_mutex);
+        if (m_state == State::Running)
+            m_state = State::Stopping;
+        for (Worker *worker : m_workers)
             worker->requestStop();
-        for (IMonitor *task : queue)
+        for (IMonitor *task : m_queue)
             deleteIfAutoDelete(task);
-        queue.clear();
-        if (workers.empty())
-            state = State::Stopped;
+        m_queue.clear();
+        if (m_workers.empty())
+            m_state = State::Stopped;
     }
     wakeIdleWorkers();
-    // A busy worker is still in `workers`, so no worker left also means none busy.
+    // A busy worker is still in m_workers, so no worker left also means none busy.
     while (liveWorkerCount() != 0)
         vk::platform::sleepMilliseconds(kStopPollMilliseconds);
 }
@@ -133,11 +133,11 @@ int ThreadPool::addTask(IMonitor *task)
 {
     if (!task)
         return -1;
-    if (workerCount < maxWorkers) {
+    if (m_workerCount < m_maxWorkers) {
         DefaultThread *thread = nullptr;
         {
-            DefaultMutexLocker locker(mutex);
-            if (workerCount < maxWorkers && state == State::Running)
+            DefaultMutexLocker locker(m_mutex);
+            if (m_workerCount < m_maxWorkers && m_state == State::Running)
                 thread = createWorker(task);
         }
         if (thread) {
@@ -145,26 +145,26 @@ int ThreadPool::addTask(IMonitor *task)
             return 0;
         }
     }
-    if (state != State::Running) {
+    if (m_state != State::Running) {
         deleteIfAutoDelete(task);
         return -2;
     }
     // A refused task is already deleted; only a queued one may need a worker.
-    if (queueTask(task) && (state != State::Running || workerCount == 0))
+    if (queueTask(task) && (m_state != State::Running || m_workerCount == 0))
         ensureWorker(task);
     return 0;
 }
 
 void ThreadPool::setMaxWorkers(quint32 newMaximum)
 {
-    DefaultMutexLocker locker(mutex);
-    const quint32 oldMaximum = maxWorkers;
-    maxWorkers = newMaximum;
-    if (newMaximum <= oldMaximum || state != State::Running)
+    DefaultMutexLocker locker(m_mutex);
+    const quint32 oldMaximum = m_maxWorkers;
+    m_maxWorkers = newMaximum;
+    if (newMaximum <= oldMaximum || m_state != State::Running)
         return;
-    const quint32 wanted = std::min<quint64>(newMaximum - oldMaximum, queue.size());
+    const quint32 wanted = std::min<quint64>(newMaximum - oldMaximum, m_queue.size());
     // New workers wait for this lock before they take a task, so starting them here is harmless.
-    for (quint32 started = 0; started < wanted && workerCount < newMaximum; ++started) {
+    for (quint32 started = 0; started < wanted && m_workerCount < newMaximum; ++started) {
         if (!startWorker(createWorker(nullptr)))
             break;
     }
@@ -172,25 +172,25 @@ void ThreadPool::setMaxWorkers(quint32 newMaximum)
 
 void ThreadPool::withdrawQueued(QList<IMonitor *> &tasks)
 {
-    DefaultMutexLocker locker(mutex);
+    DefaultMutexLocker locker(m_mutex);
     tasks.clear();
-    tasks.reserve(static_cast<qsizetype>(queue.size()));
-    for (IMonitor *task : queue)
+    tasks.reserve(static_cast<qsizetype>(m_queue.size()));
+    for (IMonitor *task : m_queue)
         tasks.append(task);
-    queue.clear();
+    m_queue.clear();
 }
 
 int ThreadPool::busyWorkerCount()
 {
-    DefaultMutexLocker locker(mutex);
+    DefaultMutexLocker locker(m_mutex);
     return static_cast<int>(
-        std::count_if(workers.begin(), workers.end(), [](Worker *worker) { return worker->busy.load(); }));
+        std::count_if(m_workers.begin(), m_workers.end(), [](Worker *worker) { return worker->m_busy.load(); }));
 }
 
 int ThreadPool::liveWorkerCount()
 {
-    DefaultMutexLocker locker(mutex);
-    return static_cast<int>(workers.size());
+    DefaultMutexLocker locker(m_mutex);
+    return static_cast<int>(m_workers.size());
 }
 
 // Called with the lock held. The thread is returned not yet started.
@@ -198,9 +198,9 @@ DefaultThread *ThreadPool::createWorker(IMonitor *firstTask)
 {
     auto *worker = new Worker(firstTask, this, nullptr);
     auto *thread = new DefaultThread(QByteArrayLiteral("CommonThread"), worker, true);
-    worker->thread = thread;
-    workers.insert(worker);
-    ++workerCount;
+    worker->m_thread = thread;
+    m_workers.insert(worker);
+    ++m_workerCount;
     return thread;
 }
 
@@ -210,11 +210,11 @@ bool ThreadPool::startWorker(DefaultThread *thread)
 {
     if (thread->start() != 0)
         return true;
-    DefaultMutexLocker locker(mutex);
+    DefaultMutexLocker locker(m_mutex);
     auto *worker = static_cast<Worker *>(thread->target());
-    IMonitor *firstTask = std::exchange(worker->firstTask, nullptr);
+    IMonitor *firstTask = std::exchange(worker->m_firstTask, nullptr);
     forgetWorker(worker);
-    if (firstTask && state == State::Running) {
+    if (firstTask && m_state == State::Running) {
         insertByCreationTime(firstTask);
         wakeOneIdleWorker();
     } else if (firstTask) {
@@ -227,18 +227,18 @@ bool ThreadPool::startWorker(DefaultThread *thread)
 // Called with the lock held.
 void ThreadPool::forgetWorker(Worker *worker)
 {
-    workers.erase(worker);
-    --workerCount;
-    if (workerCount == 0 && state == State::Stopping)
-        state = State::Stopped;
+    m_workers.erase(worker);
+    --m_workerCount;
+    if (m_workerCount == 0 && m_state == State::Stopping)
+        m_state = State::Stopped;
 }
 
 bool ThreadPool::queueTask(IMonitor *task)
 {
     bool queued = false;
     {
-        DefaultMutexLocker locker(mutex);
-        if (queue.empty() || queue.size() < queueCapacity()) {
+        DefaultMutexLocker locker(m_mutex);
+        if (m_queue.empty() || m_queue.size() < queueCapacity()) {
             insertByCreationTime(task);
             queued = true;
         }
@@ -256,13 +256,13 @@ void ThreadPool::insertByCreationTime(IMonitor *task)
 {
     const qint64 created = task->creationTime();
     // Tasks mostly arrive in the order they were made: then the place is the end, found at once.
-    const bool newest = queue.empty() || queue.back()->creationTime() <= created;
+    const bool newest = m_queue.empty() || m_queue.back()->creationTime() <= created;
     const auto position =
-        newest ? queue.end()
-               : std::upper_bound(queue.begin(), queue.end(), created,
+        newest ? m_queue.end()
+               : std::upper_bound(m_queue.begin(), m_queue.end(), created,
                                   [](qint64 time, IMonitor *queued) { return time < queued->creationTime(); });
-    queue.insert(position, task);
-    ++queueGeneration;
+    m_queue.insert(position, task);
+    ++m_queueGeneration;
 }
 
 void ThreadPool::ensureWorker(IMonitor *task)
@@ -270,14 +270,14 @@ void ThreadPool::ensureWorker(IMonitor *task)
     DefaultThread *thread = nullptr;
     IMonitor *dropped = nullptr;
     {
-        DefaultMutexLocker locker(mutex);
-        if (state != State::Running) {
-            const auto position = std::find(queue.begin(), queue.end(), task);
-            if (position != queue.end()) {
+        DefaultMutexLocker locker(m_mutex);
+        if (m_state != State::Running) {
+            const auto position = std::find(m_queue.begin(), m_queue.end(), task);
+            if (position != m_queue.end()) {
                 dropped = *position;
-                queue.erase(position);
+                m_queue.erase(position);
             }
-        } else if (workerCount < std::max<quint32>(maxWorkers, 1) && !queue.empty()) {
+        } else if (m_workerCount < std::max<quint32>(m_maxWorkers, 1) && !m_queue.empty()) {
             thread = createWorker(nullptr);
         }
     }
@@ -293,23 +293,23 @@ void ThreadPool::ensureWorker(IMonitor *task)
 // is to leave.
 bool ThreadPool::takeNextTask(Worker &worker)
 {
-    if (state != State::Running)
+    if (m_state != State::Running)
         return false;
     quint64 seenGeneration;
     {
-        DefaultMutexLocker locker(mutex);
+        DefaultMutexLocker locker(m_mutex);
         if (takeOldestTask(worker))
             return true;
-        seenGeneration = queueGeneration;
+        seenGeneration = m_queueGeneration;
     }
     const auto idleEnd = std::chrono::steady_clock::now() + kIdleWait;
     while (waitForQueuedWork(seenGeneration, idleEnd)) {
-        DefaultMutexLocker locker(mutex);
-        if (workerCount > std::max<quint32>(maxWorkers, 1))
+        DefaultMutexLocker locker(m_mutex);
+        if (m_workerCount > std::max<quint32>(m_maxWorkers, 1))
             return false;
         if (takeOldestTask(worker))
             return true;
-        seenGeneration = queueGeneration; // another worker was quicker
+        seenGeneration = m_queueGeneration; // another worker was quicker
     }
     return false;
 }
@@ -317,10 +317,10 @@ bool ThreadPool::takeNextTask(Worker &worker)
 // Called with the lock held.
 bool ThreadPool::takeOldestTask(Worker &worker)
 {
-    if (state != State::Running || queue.empty())
+    if (m_state != State::Running || m_queue.empty())
         return false;
-    worker.currentTask = queue.front();
-    queue.pop_front();
+    worker.m_currentTask = m_queue.front();
+    m_queue.pop_front();
     return true;
 }
 
@@ -329,42 +329,42 @@ bool ThreadPool::takeOldestTask(Worker &worker)
 bool ThreadPool::waitForQueuedWork(quint64 seenGeneration,
                                    std::chrono::steady_clock::time_point idleEnd)
 {
-    std::unique_lock lock(idleMutex);
-    ++idleWorkers;
-    const bool queued = workQueued.wait_until(lock, idleEnd, [&] {
-        return queueGeneration != seenGeneration || state != State::Running;
+    std::unique_lock lock(m_idleMutex);
+    ++m_idleWorkers;
+    const bool queued = m_workQueued.wait_until(lock, idleEnd, [&] {
+        return m_queueGeneration != seenGeneration || m_state != State::Running;
     });
-    --idleWorkers;
-    return queued && state == State::Running;
+    --m_idleWorkers;
+    return queued && m_state == State::Running;
 }
 
 void ThreadPool::wakeIdleWorkers()
 {
-    std::lock_guard lock(idleMutex);
-    workQueued.notify_all();
+    std::lock_guard lock(m_idleMutex);
+    m_workQueued.notify_all();
 }
 
 void ThreadPool::wakeOneIdleWorker()
 {
-    if (idleWorkers == 0)
+    if (m_idleWorkers == 0)
         return;
-    std::lock_guard lock(idleMutex);
-    workQueued.notify_one();
+    std::lock_guard lock(m_idleMutex);
+    m_workQueued.notify_one();
 }
 
 // The last worker to leave starts a successor when tasks arrived while it was leaving.
 void ThreadPool::leave(Worker *worker)
 {
-    DefaultMutexLocker locker(mutex);
+    DefaultMutexLocker locker(m_mutex);
     forgetWorker(worker);
-    if (workerCount == 0 && state == State::Running && !queue.empty())
+    if (m_workerCount == 0 && m_state == State::Running && !m_queue.empty())
         startWorker(createWorker(nullptr));
 }
 
 quint32 ThreadPool::queueCapacity() const
 {
-    const quint32 workerLimit = maxWorkers;
-    return maxTasks > workerLimit ? maxTasks - workerLimit : 0;
+    const quint32 workerLimit = m_maxWorkers;
+    return m_maxTasks > workerLimit ? m_maxTasks - workerLimit : 0;
 }
 
 void ThreadPool::deleteIfAutoDelete(IMonitor *task)

@@ -49,12 +49,12 @@ public:
 
         void finishTaskAndTakeNext();
 
-        IMonitor *firstTask;
-        IMonitor *currentTask = nullptr;
-        std::atomic<bool> busy{false};
-        std::atomic<bool> stopRequested{false};
-        ThreadPool *pool;
-        DefaultThread *thread;
+        IMonitor *m_firstTask;
+        IMonitor *m_currentTask = nullptr;
+        std::atomic<bool> m_busy{false};
+        std::atomic<bool> m_stopRequested{false};
+        ThreadPool *m_pool;
+        DefaultThread *m_thread;
     };
 
     // maxTasks must be at least maxWorkers; the queue holds at most maxTasks - maxWorkers tasks.
@@ -98,19 +98,19 @@ private:
 
     // Read once without the lock by addTask and takeNextTask as a quick test, hence atomic;
     // changed only under the lock.
-    std::atomic<State> state{State::Running};
-    std::atomic<quint32> workerCount{0};
-    std::atomic<quint32> maxWorkers;
-    const quint32 maxTasks;
-    std::deque<IMonitor *> queue;
-    std::set<Worker *> workers;
-    DefaultMutex mutex;
+    std::atomic<State> m_state{State::Running};
+    std::atomic<quint32> m_workerCount{0};
+    std::atomic<quint32> m_maxWorkers;
+    const quint32 m_maxTasks;
+    std::deque<IMonitor *> m_queue;
+    std::set<Worker *> m_workers;
+    DefaultMutex m_mutex;
 
     // Lets a worker that found the queue empty pick up work queued during its idle wait at once.
-    // The generation counts insertions into the queue (changed under `mutex`); idleMutex is only
-    // ever taken after `mutex` or alone.
-    std::atomic<quint64> queueGeneration{0};
-    std::atomic<int> idleWorkers{0};
-    std::mutex idleMutex;
-    std::condition_variable workQueued;
+    // The generation counts insertions into the queue (changed under m_mutex); m_idleMutex is
+    // only ever taken after m_mutex or alone.
+    std::atomic<quint64> m_queueGeneration{0};
+    std::atomic<int> m_idleWorkers{0};
+    std::mutex m_idleMutex;
+    std::condition_variable m_workQueued;
 };

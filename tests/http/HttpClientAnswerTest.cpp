@@ -82,29 +82,49 @@ TEST_F(HttpClientAnswerTest, StatusLineAloneGivesNoHeaders)
     EXPECT_EQ(client.getBody(), "body");
 }
 
+// The answers below arrive through a scripted socket, so every piece is one receive block exactly.
 TEST_F(HttpClientAnswerTest, EmptyLineSplitAcrossReceiveBlocksIsFound)
 {
     // The header block is padded so that its empty line straddles the 1024-byte receive blocks at
-    // each possible place; every piece arrives on its own.
+    // each possible place.
     for (int split = 0; split <= 4; ++split) {
         SCOPED_TRACE(split);
         QByteArray head = "HTTP/1.0 200 OK\r\nX-Pad: ";
         head += QByteArray(1024 - split - head.size(), 'p');
         const QByteArray raw = head + "\r\n\r\nbody after";
         ASSERT_EQ(raw.indexOf("\r\n\r\n"), 1024 - split);
-        HttpClient fresh;
-        server.on("/split", Answer::raw(raw).inChunks(1024, 60));
+        httptest::ScriptedSocket socket;
+        socket.pieces = httptest::piecesOf(raw, 1024);
+        httptest::ScriptedClient fresh(socket);
         EXPECT_EQ(fresh.fetch(server.url("/split"), 1), 1);
         EXPECT_EQ(fresh.getBody(), "body after");
         EXPECT_EQ(fresh.getHeader("X-Pad").size(), 1024 - split - 23);   // the blank and the p's
     }
 }
 
+// An empty header block is dropped, and the search for the empty line starts again only when the
+// next block has arrived: bytes that came in the same block as the empty block are not searched.
 TEST_F(HttpClientAnswerTest, EmptyHeaderBlockIsDroppedAndSearchStartsAgainWithNextBlock)
 {
-    fetchServed(Answer::raw("\r\n\r\nHTTP/1.0 200 OK\r\nA: 1\r\n\r\nxy").inChunks(4, 100));
-    EXPECT_EQ(client.getHeader("A"), " 1");
-    EXPECT_EQ(client.getBody(), "xy");
+    const QByteArray raw = "\r\n\r\nHTTP/1.0 200 OK\r\nA: 1\r\n\r\nxy";
+    const struct {
+        const char *name;
+        qsizetype pieceSize;
+        QByteArray header;
+        QByteArray body;
+    } cases[] = {
+        {"4-byte blocks", 4, " 1", "xy"},
+        {"one block", 1024, "", "HTTP/1.0 200 OK\r\nA: 1\r\n\r\nxy"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        httptest::ScriptedSocket socket;
+        socket.pieces = httptest::piecesOf(raw, c.pieceSize);
+        httptest::ScriptedClient fresh(socket);
+        EXPECT_EQ(fresh.fetch(server.url("/a"), 1), 1);
+        EXPECT_EQ(fresh.getHeader("A"), c.header);
+        EXPECT_EQ(fresh.getBody(), c.body);
+    }
 }
 
 // ---- content encoding ---------------------------------------------------------------------------

@@ -138,20 +138,23 @@ TEST_F(HttpClientRedirectTest, SocketFailureOnHopStillCountsAsDone)
     EXPECT_EQ(client.getBody(), "ErrorCode:10061 [Connect OTHERS]");
 }
 
+// The client follows at most this many "Location" hops in one fetch.
+constexpr int kRedirectLimit = 20;
+
 TEST_F(HttpClientRedirectTest, StopsAfterTwentyHops)
 {
     // /r0 -> /r1 -> ... -> /r<length>, which answers with a page.
-    for (int length : {HttpClient::kMaxRedirects, HttpClient::kMaxRedirects + 1}) {
+    for (int length : {kRedirectLimit, kRedirectLimit + 1}) {
         SCOPED_TRACE(length);
         gstest::LoopbackHttpServer chain;
         ASSERT_TRUE(chain.isListening());
         for (int i = 0; i < length; ++i)
             chain.on("/r" + QByteArray::number(i), Answer::redirect("/r" + QByteArray::number(i + 1)));
         chain.on("/r" + QByteArray::number(length), Answer::ok("end of chain"));
-        const bool withinLimit = length <= HttpClient::kMaxRedirects;
+        const bool withinLimit = length <= kRedirectLimit;
         EXPECT_CALL(receiver, processDocument(chain.url("/r0"))).Times(withinLimit ? 1 : 0);
         EXPECT_EQ(client.fetch(chain.url("/r0"), 0), withinLimit ? 1 : 0);
-        EXPECT_EQ(chain.requests().size(), size_t(std::min(length, HttpClient::kMaxRedirects) + 1));
+        EXPECT_EQ(chain.requests().size(), size_t(std::min(length, kRedirectLimit) + 1));
         testing::Mock::VerifyAndClearExpectations(&receiver);
     }
 }
@@ -161,7 +164,7 @@ TEST_F(HttpClientRedirectTest, EndlessRedirectLoopEnds)
     server.on("/loop", Answer::redirect("/loop"));
     EXPECT_CALL(receiver, processDocument(testing::_)).Times(0);
     EXPECT_EQ(client.fetch(server.url("/loop"), 0), 0);
-    EXPECT_EQ(server.requests().size(), size_t(HttpClient::kMaxRedirects + 1));
+    EXPECT_EQ(server.requests().size(), size_t(kRedirectLimit + 1));
 }
 
 // A receiver that walks a chain of pages by fetching the next one from inside the callback, as

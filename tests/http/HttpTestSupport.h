@@ -3,11 +3,61 @@
 #include "gleanshot/http/HttpClient.h"
 #include "gleanshot/http/IDocumentProcess.h"
 #include "support/LoopbackHttpServer.h"
+#include "veneerkit/socket/RootException.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <deque>
+#include <vector>
+
 namespace httptest {
+
+// A socket that answers Receive from a script of pieces, one piece (cut to the length asked for)
+// per call, then closes or fails; so the reader sees exactly the splits a test chooses.
+class ScriptedSocket : public CTimeSocket
+{
+public:
+    std::deque<QByteArray> pieces;
+    bool failAtEnd = false;
+    std::vector<int> requestedLengths;
+
+    int Receive(void *buffer, int length, int) override
+    {
+        requestedLengths.push_back(length);
+        if (pieces.empty()) {
+            if (failAtEnd)
+                throw RootException(10054, "Receive WSAECONNRESET");
+            return 0;
+        }
+        QByteArray piece = pieces.front();
+        pieces.pop_front();
+        if (piece.size() > length) {
+            pieces.push_front(piece.mid(length));
+            piece.truncate(length);
+        }
+        std::memcpy(buffer, piece.constData(), size_t(piece.size()));
+        return int(piece.size());
+    }
+};
+
+// A client that reads its answers from a scripted socket. Create, Connect and Send are the real
+// ones, so the request still goes to a listening loopback server, whose own answer is not read.
+class ScriptedClient : public HttpClient
+{
+public:
+    explicit ScriptedClient(ScriptedSocket &socket) : HttpClient(socket) {}
+};
+
+// `bytes` cut into pieces of `size` bytes (the last one shorter).
+inline std::deque<QByteArray> piecesOf(const QByteArray &bytes, qsizetype size)
+{
+    std::deque<QByteArray> pieces;
+    for (qsizetype at = 0; at < bytes.size(); at += size)
+        pieces.push_back(bytes.mid(at, size));
+    return pieces;
+}
 
 class MockDocumentProcess : public IDocumentProcess
 {

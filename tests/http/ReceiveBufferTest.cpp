@@ -1,41 +1,15 @@
 // The read-ahead between socket and receive loop: blocks come out whole and in order, the socket is
 // read only when the buffer is empty, and a failure arrives after every byte received before it.
+#include "HttpTestSupport.h"
+
 #include "gleanshot/http/ReceiveBuffer.h"
 #include "veneerkit/socket/RootException.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <deque>
+using httptest::ScriptedSocket;
 
 namespace {
-
-// A socket that answers Receive from a script of pieces, then closes or fails.
-class ScriptedSocket : public CTimeSocket
-{
-public:
-    std::deque<QByteArray> pieces;
-    bool failAtEnd = false;
-    std::vector<int> requestedLengths;
-
-    int Receive(void *buffer, int length, int) override
-    {
-        requestedLengths.push_back(length);
-        if (pieces.empty()) {
-            if (failAtEnd)
-                throw RootException(10054, "Receive WSAECONNRESET");
-            return 0;
-        }
-        QByteArray piece = pieces.front();
-        pieces.pop_front();
-        if (piece.size() > length) {
-            pieces.push_front(piece.mid(length));
-            piece.truncate(length);
-        }
-        memcpy(buffer, piece.constData(), size_t(piece.size()));
-        return int(piece.size());
-    }
-};
 
 // Drains `incoming` in blocks of `blockSize`; stops at the close or at a failure.
 QByteArray drain(ReceiveBuffer &incoming, int blockSize, std::vector<int> *blockSizes, bool *failed)

@@ -147,7 +147,9 @@ IsolatedHome *ItemProcessorTest::s_home = nullptr;
 TEST_F(ItemProcessorTest, TypicalItemReportsEveryStepAndSavesEveryPicture)
 {
     serveTypicalItem();
-    const QString name = QStringLiteral("雪纺连衣裙");
+    // itemStarted hears the name as given; the reports and the album carry the cleaned name.
+    const QString name = QStringLiteral("雪纺/连衣裙:2024*新款?");
+    const QString cleaned = QStringLiteral("雪纺-连衣裙-2024-新款-");
     const quint32 workerId = run(3, name);
 
     const QStringList operations = m_monitor.operations();
@@ -175,7 +177,7 @@ TEST_F(ItemProcessorTest, TypicalItemReportsEveryStepAndSavesEveryPicture)
         EXPECT_EQ(reports[i].done(), expected[i].done);
         EXPECT_EQ(reports[i].total(), expected[i].total);
         EXPECT_EQ(reports[i].workerId(), workerId);
-        EXPECT_EQ(reports[i].item(), name);
+        EXPECT_EQ(reports[i].item(), cleaned);
         EXPECT_EQ(reports[i].itemIndex(), 3);
     }
 
@@ -188,7 +190,7 @@ TEST_F(ItemProcessorTest, TypicalItemReportsEveryStepAndSavesEveryPicture)
     }
     EXPECT_EQ(targets(), expectedTargets);
 
-    const QString folder = albumFolder(3, name);
+    const QString folder = albumFolder(3, cleaned);
     expectedFiles.sort();
     EXPECT_EQ(filesIn(folder), expectedFiles);
     for (const auto &picture : itempages::kTypicalPictures) {

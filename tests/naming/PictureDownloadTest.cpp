@@ -143,8 +143,8 @@ TEST_F(PictureDownloadTest, AnErrorPageIsWrittenLikeAPicture)
     EXPECT_EQ(readFile(runFolder + QStringLiteral("/1主图.jpg")), QByteArray("missing"));
 }
 
-// Nothing listens on the address any more: the fetch fails, and what the client returned is
-// written all the same.
+// Nothing listens on the address any more: the fetch fails, and what the client returned, the
+// text of the refused connection, is written all the same.
 TEST_F(PictureDownloadTest, FailedFetchStillWritesWhatTheClientReturned)
 {
     QString deadAddress;
@@ -154,7 +154,8 @@ TEST_F(PictureDownloadTest, FailedFetchStillWritesWhatTheClientReturned)
         deadAddress = gone.url(QStringLiteral("/x.jpg"));
     }
     download(1, PictureEntry{deadAddress, QStringLiteral("a"), runFolder, 0});
-    EXPECT_TRUE(QFileInfo(runFolder + QStringLiteral("/1主图.jpg")).isFile());
+    EXPECT_EQ(readFile(runFolder + QStringLiteral("/1主图.jpg")),
+              QByteArray("ErrorCode:10061 [Connect OTHERS]"));
 }
 
 TEST_F(PictureDownloadTest, UnknownTypeWithoutExtensionEndsInADot)

@@ -12,7 +12,9 @@
 #include <ostream>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include <linux/capability.h>
@@ -204,10 +206,11 @@ TEST_F(SettingsStoreTest, SettingsFolderThatCannotBeCreatedLeavesTheDefaults)
     writeFile(home.configHome(), "not a folder");
 
     store.load();
+    EXPECT_EQ(recordBytes(store.settings()), recordBytes(AppSettings{}));
+    EXPECT_EQ(store.settings().threadCount, 5);
     store.settings().threadCount = 8;
     store.save();
 
-    EXPECT_EQ(store.settings().threadCount, 8);
     EXPECT_FALSE(QFileInfo::exists(settingsFolder()));
     EXPECT_EQ(readFile(home.configHome()), QByteArray("not a folder"));
 }
@@ -283,6 +286,43 @@ TEST_F(SettingsStoreTest, SaveReplacesAnEarlierFile)
     EXPECT_EQ(filesIn(settingsFolder()), QStringList{QStringLiteral("init.cfg")});
 }
 
+// Settings reach the file only through save: a store that is destroyed, the process-wide one
+// included, and a process that ends leave the file as it was.
+TEST_F(SettingsStoreTest, NeverSavesOnDestructionOrAtExit)
+{
+    AppSettings saved;
+    saved.threadCount = 2;
+    store.settings() = saved;
+    store.save();
+    const QByteArray onDisk = readFile(settingsFile());
+    ASSERT_EQ(onDisk, recordBytes(saved));
+
+    {
+        SettingsStore local;
+        local.load();
+        local.settings().threadCount = 9;
+    }
+    EXPECT_EQ(readFile(settingsFile()), onDisk) << "destroying a store";
+
+    SettingsStore::instance().load();
+    SettingsStore::instance().settings().threadCount = 9;
+    SettingsStore::destroyInstance();
+    EXPECT_EQ(readFile(settingsFile()), onDisk) << "destroying the process-wide store";
+
+    // A forked child shares this home; the process-wide store is left alive for exit to end.
+    const std::string deathTestStyle = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            SettingsStore::instance().load();
+            SettingsStore::instance().settings().threadCount = 9;
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, deathTestStyle);
+    EXPECT_EQ(readFile(settingsFile()), onDisk) << "ending the process";
+}
+
 TEST(SettingsStoreInstance, IsOneObjectUntilDestroyed)
 {
     IsolatedHome home;
@@ -347,8 +387,11 @@ TEST_P(HistoryTest, KnownValueLeavesTheListAsItIs)
 {
     for (const char *value : {"v1", "v2", "v3", "v4", "v5"})
         add(QString::fromLatin1(value));
-    add(QStringLiteral("v2")); // in entry 3
-    EXPECT_EQ(entries(), (QStringList{"v5", "v4", "v3", "v2", "v1"}));
+    // Each entry is looked at, the last one (v1, entry 4) included.
+    for (const char *known : {"v1", "v2", "v3", "v4", "v5"}) {
+        add(QString::fromLatin1(known));
+        EXPECT_EQ(entries(), (QStringList{"v5", "v4", "v3", "v2", "v1"})) << known;
+    }
 }
 
 TEST_P(HistoryTest, ComparisonIsCaseSensitive)

@@ -14,6 +14,8 @@
 #include <climits>
 #include <functional>
 #include <optional>
+#include <ostream>
+#include <string>
 #include <sys/socket.h>
 #include <thread>
 #include <vector>
@@ -222,6 +224,24 @@ TEST(CTimeSocketErrors, ConnectionRefusedRaisesItsOwnNumberWithTheOthersText)
     EXPECT_EQ(socket.GetLocalPort(), 0u);
 }
 
+// Names the resolver refuses by their form (an empty label, a label over 63 characters), so the
+// lookup fails without asking any name server.
+TEST(CTimeSocketErrors, ConnectToANameThatDoesNotResolveRaisesHostNotFound)
+{
+    for (const QString &host : {QStringLiteral("no-such-host..invalid"),
+                                QString(64, QLatin1Char('x')) + QStringLiteral(".invalid")}) {
+        SCOPED_TRACE(host.toStdString());
+        CTimeSocket socket;
+        ASSERT_NE(socket.Create(), 0);
+        const auto raised = raisedBy([&] { socket.Connect(host, 80); });
+        ASSERT_TRUE(raised);
+        EXPECT_EQ(raised->code, 11001);
+        EXPECT_EQ(raised->message, "Connect OTHERS");
+        EXPECT_EQ(raised->what, "ErrorCode:11001 [Connect OTHERS]");
+        EXPECT_EQ(socket.GetLocalPort(), 0u);
+    }
+}
+
 TEST(CTimeSocketErrors, BadBufferArgumentsRaiseFaultWithoutTouchingTheSocket)
 {
     ConnectedPair pair;
@@ -335,6 +355,65 @@ TEST(CTimeSocketTimeouts, SteadilyDrainedSendStillEndsAtItsGuard)
     ASSERT_TRUE(raised) << "the whole flood went through";
     expectGuardExpired(raised, "Send");
 }
+
+// Each call is bounded by its own time-out: the call under test gets 6000 ms, the other two 5000
+// and 9000 ms, so a call that took another's time-out ends a second early or three seconds late.
+struct OwnTimeoutCase {
+    const char *operation;
+    quint32 connectTimeout;
+    quint32 writeTimeout;
+    quint32 readTimeout;
+};
+
+void PrintTo(const OwnTimeoutCase &c, std::ostream *out)
+{
+    *out << c.operation;
+}
+
+class CTimeSocketOwnTimeout : public testing::TestWithParam<OwnTimeoutCase> {};
+
+TEST_P(CTimeSocketOwnTimeout, EachCallEndsAtItsOwnTimeout)
+{
+    const OwnTimeoutCase &c = GetParam();
+    const QString operation = QString::fromLatin1(c.operation);
+    auto configured = [&](CTimeSocket &socket) {
+        socket.SetConnectTimeout(c.connectTimeout);
+        socket.SetWriteTimeout(c.writeTimeout);
+        socket.SetReadTimeout(c.readTimeout);
+    };
+    std::optional<Raised> raised;
+    if (operation == "Connect") {
+        LoopbackListener listener("127.0.0.1", 0);
+        const std::vector<ScopedFd> queued = listener.fillAcceptQueue();
+        CTimeSocket socket;
+        configured(socket);
+        ASSERT_NE(socket.Create(), 0);
+        raised = raisedBy([&] { socket.Connect("127.0.0.1", listener.port()); });
+    } else {
+        ConnectedPair pair;
+        configured(pair.socket);
+        if (operation == "Send") {
+            const std::vector<char> flood(64 << 20, 'x'); // the peer never reads
+            raised = raisedBy([&] { pair.socket.Send(flood.data(), int(flood.size())); });
+        } else {
+            char buffer[16]; // the peer never sends
+            raised = raisedBy([&] { pair.socket.Receive(buffer, sizeof buffer); });
+        }
+    }
+    ASSERT_TRUE(raised) << c.operation << " did not raise";
+    EXPECT_EQ(raised->code, 10004);
+    EXPECT_EQ(raised->message, operation + " WSAEINTR WSACancelBlockingCall");
+    EXPECT_GE(raised->after, milliseconds(5900));
+    EXPECT_LT(raised->after, milliseconds(9000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, CTimeSocketOwnTimeout,
+                         testing::Values(OwnTimeoutCase{"Connect", 6000, 9000, 5000},
+                                         OwnTimeoutCase{"Send", 9000, 6000, 5000},
+                                         OwnTimeoutCase{"Receive", 5000, 9000, 6000}),
+                         [](const testing::TestParamInfo<OwnTimeoutCase> &info) {
+                             return std::string(info.param.operation);
+                         });
 
 TEST(CTimeSocketTimeouts, BelowFiveThousandMillisecondsACallWaitsWithoutLimit)
 {

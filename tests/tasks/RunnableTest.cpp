@@ -1,7 +1,9 @@
 #include "TaskProbes.h"
 
 #include "gleanshot/tasks/DefaultThreadContainer.h"
+#include "gleanshot/tasks/DownloadTask.h"
 #include "gleanshot/tasks/IInfo.h"
+#include "gleanshot/tasks/PictureTasks.h"
 #include "gleanshot/tasks/RootMonitor.h"
 
 #include <gtest/gtest.h>
@@ -85,16 +87,30 @@ TEST(DefaultThreadContainer, AddingTwiceAndRemovingAnAbsentEntryAreHarmless)
     EXPECT_TRUE(registry.contains(&monitor));
 }
 
-TEST(RootMonitor, DescribeMakesAFreshRecordEachTime)
+// The caller owns and deletes each record, so a task must never hand out the same one twice.
+TEST(TaskDescribe, EveryCallMakesAFreshRecord)
 {
-    Journal journal;
-    ProbeTask task(journal, 1);
-    std::unique_ptr<IInfo> first(task.describe());
-    std::unique_ptr<IInfo> second(task.describe());
-    ASSERT_TRUE(first && second);
-    EXPECT_NE(first.get(), second.get());
-    first->setName("changed");
-    EXPECT_EQ(second->getName(), QByteArray("probe"));
+    DownloadTask download;
+    download.setItemName(QStringLiteral("shirt"));
+    LoadImageTask load;
+    const struct {
+        IMonitor *task;
+        QByteArray name;
+    } cases[] = {
+        {&download, QByteArray("shirt")},
+        {&load, QByteArray("\xD5\xFD\xD4\xDA\xBC\xD3\xD4\xD8\xCD\xBC\xC6\xAC")}, // 正在加载图片, GBK
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        std::unique_ptr<IInfo> first(c.task->describe());
+        std::unique_ptr<IInfo> second(c.task->describe());
+        ASSERT_TRUE(first && second);
+        EXPECT_NE(first.get(), second.get());
+        first->setName("changed");
+        first->setNumberText("7");
+        EXPECT_EQ(second->getName(), c.name);
+        EXPECT_EQ(second->getNumberText(), QByteArray("0"));
+    }
 }
 
 } // namespace

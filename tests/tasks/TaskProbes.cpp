@@ -10,105 +10,105 @@ namespace taskprobes {
 
 void Journal::started(int id, quint32 threadId)
 {
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(m_mutex);
     startOrder.push_back(id);
     ++runs[id];
     threadOf[id] = threadId;
     ++running;
     events.push_back("started " + std::to_string(id));
-    changed.notify_all();
+    m_changed.notify_all();
 }
 
 void Journal::finished(int id)
 {
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(m_mutex);
     finishOrder.push_back(id);
     --running;
     events.push_back("finished " + std::to_string(id));
-    changed.notify_all();
+    m_changed.notify_all();
 }
 
 void Journal::deleted(int id)
 {
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(m_mutex);
     ++deletions[id];
-    changed.notify_all();
+    m_changed.notify_all();
 }
 
 void Journal::stopRequested(int)
 {
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(m_mutex);
     ++stopRequests;
-    changed.notify_all();
+    m_changed.notify_all();
 }
 
 void Journal::note(const std::string &event)
 {
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(m_mutex);
     events.push_back(event);
-    changed.notify_all();
+    m_changed.notify_all();
 }
 
 void Journal::release(int id)
 {
-    std::lock_guard lock(mutex);
-    released.insert(id);
-    changed.notify_all();
+    std::lock_guard lock(m_mutex);
+    m_released.insert(id);
+    m_changed.notify_all();
 }
 
 void Journal::releaseAll()
 {
-    std::lock_guard lock(mutex);
-    allReleased = true;
-    changed.notify_all();
+    std::lock_guard lock(m_mutex);
+    m_allReleased = true;
+    m_changed.notify_all();
 }
 
 bool Journal::waitForRelease(int id)
 {
-    std::unique_lock lock(mutex);
-    return changed.wait_for(lock, kWaitLimit,
-                            [&] { return allReleased || released.count(id) != 0; });
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, kWaitLimit,
+                              [&] { return m_allReleased || m_released.count(id) != 0; });
 }
 
 bool Journal::waitUntil(const std::function<bool(const Journal &)> &predicate)
 {
-    std::unique_lock lock(mutex);
-    return changed.wait_for(lock, kWaitLimit, [&] { return predicate(*this); });
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, kWaitLimit, [&] { return predicate(*this); });
 }
 
 ProbeTask::ProbeTask(Journal &journal, int id, Gate gate, std::function<void(ProbeTask &)> body)
-    : RootMonitor(QByteArray()), journal(journal), idValue(id), gate(gate), body(std::move(body))
+    : RootMonitor(QByteArray()), m_journal(journal), m_id(id), m_gate(gate), m_body(std::move(body))
 {
 }
 
 ProbeTask::~ProbeTask()
 {
-    journal.deleted(idValue);
+    m_journal.deleted(m_id);
 }
 
 void ProbeTask::run()
 {
-    journal.started(idValue, vk::platform::currentThreadId());
-    if (body)
-        body(*this);
-    if (gate == Gate::Held)
-        journal.waitForRelease(idValue);
-    journal.finished(idValue);
+    m_journal.started(m_id, vk::platform::currentThreadId());
+    if (m_body)
+        m_body(*this);
+    if (m_gate == Gate::Held)
+        m_journal.waitForRelease(m_id);
+    m_journal.finished(m_id);
 }
 
 void ProbeTask::requestStop()
 {
-    journal.stopRequested(idValue);
+    m_journal.stopRequested(m_id);
 }
 
 QByteArray ProbeTask::statusText()
 {
-    return "probe " + QByteArray::number(idValue);
+    return "probe " + QByteArray::number(m_id);
 }
 
 IInfo *ProbeTask::describe()
 {
-    return new DefaultInfo("probe", idValue, idValue, true, 0, false);
+    return new DefaultInfo("probe", m_id, m_id, true, 0, false);
 }
 
 namespace {

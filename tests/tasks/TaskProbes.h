@@ -50,10 +50,10 @@ public:
     size_t deletedCount() const { return deletions.size(); }
 
 private:
-    mutable std::mutex mutex;
-    std::condition_variable changed;
-    std::set<int> released;
-    bool allReleased = false;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::set<int> m_released;
+    bool m_allReleased = false;
 };
 
 // An auto-delete task that reports to a journal. A held task waits at its gate in run(); a body,
@@ -68,20 +68,20 @@ public:
     ~ProbeTask() override;
 
     void run() override;
-    bool isAutoDelete() override { return autoDelete; }
+    bool isAutoDelete() override { return m_autoDelete; }
     void requestStop() override;
     QByteArray statusText() override;
     IInfo *describe() override;
 
-    int id() const { return idValue; }
-    void setAutoDelete(bool value) { autoDelete = value; }
+    int id() const { return m_id; }
+    void setAutoDelete(bool value) { m_autoDelete = value; }
 
 private:
-    Journal &journal;
-    const int idValue;
-    const Gate gate;
-    std::function<void(ProbeTask &)> body;
-    bool autoDelete = true;
+    Journal &m_journal;
+    const int m_id;
+    const Gate m_gate;
+    std::function<void(ProbeTask &)> m_body;
+    bool m_autoDelete = true;
 };
 
 // While alive, the clock reads the value last set; creation times can be chosen this way.

@@ -393,7 +393,11 @@ TEST_F(ThreadPoolTest, WorkersLeaveWhenTheQueueIsEmptyAndNewTasksGetNewWorkers)
     ASSERT_TRUE(waitNoWorker());
     add(task(2, 101, Gate::Open));
     ASSERT_TRUE(waitDeleted(2));
-    EXPECT_NE(journal.threadOf[1], 0u);
+    // Each task ran on a worker thread of its own: the first worker had left, so the second task
+    // got a new one.
+    EXPECT_NE(journal.threadOf[1], vk::platform::currentThreadId());
+    EXPECT_NE(journal.threadOf[2], vk::platform::currentThreadId());
+    EXPECT_NE(journal.threadOf[2], journal.threadOf[1]);
     EXPECT_EQ(journal.runs[2], 1);
     ASSERT_TRUE(waitNoWorker());
 }
