@@ -47,6 +47,7 @@ TSAN_SUITES := test_tasks test_socket test_charset test_http test_settings test_
 TSAN_SUITES += test_crawl
 TSAN_SUITES += test_itemlist
 TSAN_SUITES += test_queueview
+TSAN_SUITES += test_platform
 
 test: build
 	ctest --preset default -j$$(nproc)

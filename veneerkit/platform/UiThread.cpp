@@ -5,6 +5,10 @@
 #include <QPointer>
 #include <QThread>
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
 namespace vk::platform {
 
 bool isUiThread()
@@ -13,6 +17,39 @@ bool isUiThread()
     return app == nullptr || QThread::currentThread() == app->thread();
 }
 
+namespace {
+
+// The meeting point of a caller and its call on the interface thread. The caller waits until the
+// call has finished or has been dropped; both are told by the destruction of the queued function
+// (Qt destroys it after running it, or unrun when its context goes first), so the waiting works
+// through a mutex and a condition variable of our own, which thread checkers understand.
+struct Rendezvous
+{
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    bool ran = false;
+};
+
+class FinishSignal
+{
+public:
+    explicit FinishSignal(std::shared_ptr<Rendezvous> rendezvous) : m_rendezvous(std::move(rendezvous)) {}
+    ~FinishSignal()
+    {
+        std::lock_guard<std::mutex> hold(m_rendezvous->mutex);
+        m_rendezvous->done = true;
+        m_rendezvous->finished.notify_all();
+    }
+    FinishSignal(const FinishSignal &) = delete;
+    FinishSignal &operator=(const FinishSignal &) = delete;
+
+private:
+    std::shared_ptr<Rendezvous> m_rendezvous;
+};
+
+} // namespace
+
 bool callOnUiThread(QObject *context, const std::function<void()> &call)
 {
     QObject *target = context != nullptr ? context : QCoreApplication::instance();
@@ -20,16 +57,20 @@ bool callOnUiThread(QObject *context, const std::function<void()> &call)
         call();
         return true;
     }
-    // A queued call whose context is destroyed before it runs is dropped by Qt, which also wakes
-    // the waiting caller; `ran` tells the two outcomes apart.
-    bool ran = false;
+    auto rendezvous = std::make_shared<Rendezvous>();
+    auto signal = std::make_shared<FinishSignal>(rendezvous);
     QMetaObject::invokeMethod(
-        target, [&call, &ran] {
+        target,
+        [&call, rendezvous, signal]() {
             call();
-            ran = true;
+            std::lock_guard<std::mutex> hold(rendezvous->mutex);
+            rendezvous->ran = true;
         },
-        Qt::BlockingQueuedConnection);
-    return ran;
+        Qt::QueuedConnection);
+    signal.reset(); // from now on only the queued function holds it
+    std::unique_lock<std::mutex> hold(rendezvous->mutex);
+    rendezvous->finished.wait(hold, [&rendezvous] { return rendezvous->done; });
+    return rendezvous->ran;
 }
 
 } // namespace vk::platform
