@@ -8,6 +8,8 @@
 // its average character width as the platform measures it: the width of the 52 Latin letters,
 // halved and rounded up from the twenty-sixth. (The font's own average width is that of its CJK
 // glyphs, twice as wide, and would stretch every dialog sideways.)
+#include "veneerkit/skin/DialogUnits.h"
+
 #include <QList>
 #include <QPoint>
 #include <QRect>
@@ -71,10 +73,10 @@ struct Template {
 };
 
 // The platform's dialog base units of a font: (average character width, line height).
-QSize baseUnits(const QFont &font);
+using vk::baseUnits;
 // Dialog units to pixels in a font.
-QRect mapDialogRect(const QFont &font, const QRect &dialogUnits);
-QPoint mapDialogPoint(const QFont &font, const QPoint &dialogUnits);
+using vk::mapDialogRect;
+using vk::mapDialogPoint;
 
 // What build() made, found by id.
 class Controls

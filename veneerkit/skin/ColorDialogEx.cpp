@@ -1,4 +1,5 @@
 #include "veneerkit/skin/ColorDialogEx.h"
+#include "veneerkit/skin/DialogUnits.h"
 
 #include "veneerkit/skin/ControlPaint.h"
 #include "veneerkit/skin/MessageBox.h"
@@ -224,11 +225,7 @@ QRect CColorDialogEx::GetClientRect() const
 
 QRect CColorDialogEx::MapDialogRect(const QRect &dialogUnits) const
 {
-    const QFontMetrics metrics(font());
-    const int cw = metrics.averageCharWidth(), ch = metrics.height();
-    const int left = dialogUnits.x() * cw / 4, right = (dialogUnits.x() + dialogUnits.width()) * cw / 4;
-    const int top = dialogUnits.y() * ch / 8, bottom = (dialogUnits.y() + dialogUnits.height()) * ch / 8;
-    return QRect(left, top, right - left, bottom - top);
+    return vk::mapDialogRect(font(), dialogUnits);
 }
 
 void CColorDialogEx::layoutClient()
