@@ -6,7 +6,7 @@
 #include <QThread>
 
 #include <condition_variable>
-#include <memory>
+#include <deque>
 #include <mutex>
 
 namespace vk::platform {
@@ -19,58 +19,82 @@ bool isUiThread()
 
 namespace {
 
-// The meeting point of a caller and its call on the interface thread. The caller waits until the
-// call has finished or has been dropped; both are told by the destruction of the queued function
-// (Qt destroys it after running it, or unrun when its context goes first), so the waiting works
-// through a mutex and a condition variable of our own, which thread checkers understand.
-struct Rendezvous
+// One call waiting for the interface thread. Calls travel through a queue of our own under a
+// std::mutex, and the caller waits on a condition variable: the only thing that crosses through
+// Qt's event queue is a function pointer that drains the queue, so thread checkers see every
+// ordering (Qt's own locks are invisible to them).
+struct PendingCall
 {
-    std::mutex mutex;
-    std::condition_variable finished;
+    const std::function<void()> *call = nullptr;
+    QPointer<QObject> context; // made by the caller while it knows the context is alive
     bool done = false;
     bool ran = false;
 };
 
-class FinishSignal
-{
-public:
-    explicit FinishSignal(std::shared_ptr<Rendezvous> rendezvous) : m_rendezvous(std::move(rendezvous)) {}
-    ~FinishSignal()
-    {
-        std::lock_guard<std::mutex> hold(m_rendezvous->mutex);
-        m_rendezvous->done = true;
-        m_rendezvous->finished.notify_all();
-    }
-    FinishSignal(const FinishSignal &) = delete;
-    FinishSignal &operator=(const FinishSignal &) = delete;
+std::mutex g_queueMutex;
+std::condition_variable g_callFinished;
+std::deque<PendingCall *> g_queue;
 
-private:
-    std::shared_ptr<Rendezvous> m_rendezvous;
-};
+void finish(PendingCall *pending, bool ran)
+{
+    std::lock_guard<std::mutex> hold(g_queueMutex);
+    pending->ran = ran;
+    pending->done = true;
+    g_callFinished.notify_all();
+}
+
+PendingCall *takeNext()
+{
+    std::lock_guard<std::mutex> hold(g_queueMutex);
+    if (g_queue.empty())
+        return nullptr;
+    PendingCall *next = g_queue.front();
+    g_queue.pop_front();
+    return next;
+}
+
+// On the interface thread: runs every queued call whose context is still alive.
+void drainQueue()
+{
+    while (PendingCall *pending = takeNext()) {
+        const bool alive = !pending->context.isNull();
+        if (alive)
+            (*pending->call)();
+        finish(pending, alive);
+    }
+}
+
+// When the application object goes, calls that can no longer run release their callers.
+void dropAllQueued()
+{
+    while (PendingCall *pending = takeNext())
+        finish(pending, false);
+}
 
 } // namespace
 
 bool callOnUiThread(QObject *context, const std::function<void()> &call)
 {
-    QObject *target = context != nullptr ? context : QCoreApplication::instance();
+    QCoreApplication *app = QCoreApplication::instance();
+    QObject *target = context != nullptr ? context : app;
     if (isUiThread() || target == nullptr) {
         call();
         return true;
     }
-    auto rendezvous = std::make_shared<Rendezvous>();
-    auto signal = std::make_shared<FinishSignal>(rendezvous);
-    QMetaObject::invokeMethod(
-        target,
-        [&call, rendezvous, signal]() {
-            call();
-            std::lock_guard<std::mutex> hold(rendezvous->mutex);
-            rendezvous->ran = true;
-        },
-        Qt::QueuedConnection);
-    signal.reset(); // from now on only the queued function holds it
-    std::unique_lock<std::mutex> hold(rendezvous->mutex);
-    rendezvous->finished.wait(hold, [&rendezvous] { return rendezvous->done; });
-    return rendezvous->ran;
+    static std::once_flag registered;
+    std::call_once(registered, [] { qAddPostRoutine(dropAllQueued); });
+
+    PendingCall pending;
+    pending.call = &call;
+    pending.context = target;
+    {
+        std::lock_guard<std::mutex> hold(g_queueMutex);
+        g_queue.push_back(&pending);
+    }
+    QMetaObject::invokeMethod(app, &drainQueue, Qt::QueuedConnection);
+    std::unique_lock<std::mutex> hold(g_queueMutex);
+    g_callFinished.wait(hold, [&pending] { return pending.done; });
+    return pending.ran;
 }
 
 } // namespace vk::platform
