@@ -6,6 +6,7 @@
 #include "support/LoopbackHttpServer.h"
 
 #include "gleanshot/app/browser/CHtmlCtrl.h"
+#include "gleanshot/app/browser/CHtmlShowView.h"
 #include "gleanshot/harvest/IFolderOpener.h"
 
 #include <QApplication>
@@ -38,6 +39,15 @@ inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 15
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
+}
+
+// Until the page's browser has loaded `address` and the page's address member has followed it.
+inline bool waitForPage(CHtmlShowView &view, const QString &address)
+{
+    return waitUntil([&] {
+        return view.browser().GetLocationURL() == address && !view.browser().page()->isLoading()
+            && view.address() == address;
+    });
 }
 
 // Runs a script in the browser's page and waits for its result (an invalid QVariant on time-out).

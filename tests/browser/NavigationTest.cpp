@@ -45,10 +45,7 @@ protected:
     // Until the browser shows that address and the edit has followed it.
     bool waitForEdit(const QString &text)
     {
-        return waitUntil([&] {
-            return m_view->browser().GetLocationURL() == text && edit()->text() == text
-                && !m_view->browser().page()->isLoading();
-        });
+        return gstest::waitForPage(*m_view, text) && edit()->text() == text;
     }
     void pressKey(QWidget *target, int key)
     {

@@ -56,9 +56,11 @@ void BrowserCookieCache::cookieAdded(const BrowserCookie &cookie)
     std::lock_guard<std::mutex> guard(m_mutex);
     const auto same = std::find_if(m_cookies.begin(), m_cookies.end(),
                                    [&](const BrowserCookie &c) { return sameIdentity(c, cookie); });
+    // A replaced cookie keeps its place: among cookies of equal path length the oldest goes first.
     if (same != m_cookies.end())
-        m_cookies.erase(same);
-    m_cookies.push_back(cookie);
+        *same = cookie;
+    else
+        m_cookies.push_back(cookie);
 }
 
 void BrowserCookieCache::cookieRemoved(const BrowserCookie &cookie)

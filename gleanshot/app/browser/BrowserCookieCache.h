@@ -30,7 +30,8 @@ struct BrowserCookie
 class BrowserCookieCache final : public ICookieSource
 {
 public:
-    // A cookie the store now holds; it replaces a cached one of the same name, domain and path.
+    // A cookie the store now holds; it takes the place of a cached one of the same name, domain
+    // and path.
     void cookieAdded(const BrowserCookie &cookie);
     // A cookie the store dropped (deleted, expired or overwritten); matched by name, domain, path.
     void cookieRemoved(const BrowserCookie &cookie);
