@@ -2,8 +2,9 @@
 PRESET      ?= default
 # Build: compiler, CMake, Ninja, Qt 6 (Widgets, WebEngine), zlib. Tests and benchmarks: GoogleTest,
 # GoogleMock, Google Benchmark, python3 (reference codecs), curl (fetch benchmark). Looking at
-# windows: Xvfb, ImageMagick, CJK fonts.
-DEB_PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-webengine-dev libgl-dev zlib1g-dev \
+# windows: Xvfb, ImageMagick, CJK fonts. SQLite: the browser's cookies kept from earlier runs are read
+# from its profile's cookie database (the engine reports only the cookies that change while it runs).
+DEB_PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-webengine-dev libgl-dev zlib1g-dev libsqlite3-dev \
                 libgtest-dev libgmock-dev libbenchmark-dev python3 curl \
                 fonts-noto-cjk xvfb xauth imagemagick
 empty :=

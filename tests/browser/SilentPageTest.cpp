@@ -3,6 +3,9 @@
 #include "BrowserTestSupport.h"
 
 #include "gleanshot/app/browser/CHtmlShowView.h"
+#include "gleanshot/app/browser/StoredCookies.h"
+
+#include "gleanshot/harvest/ICookieSource.h"
 
 #include <QDialog>
 #include <QWebEngineProfile>
@@ -51,6 +54,29 @@ TEST_F(BrowserSilenceTest, TheProfileIsKeptBesideTheSettingsFolder)
     EXPECT_FALSE(profile->isOffTheRecord());
     EXPECT_EQ(profile->persistentStoragePath(), m_home.configHome() + QStringLiteral("/test_browser-browser"));
     EXPECT_EQ(profile->persistentCookiesPolicy(), QWebEngineProfile::AllowPersistentCookies);
+}
+
+// A lasting login cookie set in one browser is there for the next one on the same profile folder.
+TEST_F(BrowserSilenceTest, ALoginCookieOutlivesTheBrowser)
+{
+    m_server.on("/login.htm", Answer::status(200, {{"Content-Type", "text/html"},
+                                                   {"Set-Cookie", "login=yes; path=/; Max-Age=86400"},
+                                                   {"Set-Cookie", "visit=1; path=/"}},
+                                             "<html><body>logged in</body></html>"));
+    {
+        CHtmlShowView first(nullptr, m_server.url("/login.htm"));
+        first.show();
+        ASSERT_TRUE(gstest::waitForPage(first, m_server.url("/login.htm")));
+        ASSERT_TRUE(waitUntil([&] { return first.getCookies() == QStringLiteral("login=yes; visit=1"); }));
+    }
+    // The next browser on the same profile folder, as after a restart of the program: its cache
+    // holds the lasting cookie (the session one ended with the first browser) before it has
+    // loaded anything.
+    const QString database = storedCookieDatabase(m_home.configHome() + QStringLiteral("/test_browser-browser"));
+    ASSERT_TRUE(waitUntil([&] { return !readStoredCookies(database).empty(); }));   // written on closing
+    CHtmlCtrl next;
+    next.OnInitialUpdate();
+    EXPECT_EQ(next.cookieSource()->cookiesFor(m_server.url("/")), QStringLiteral("login=yes"));
 }
 
 } // namespace

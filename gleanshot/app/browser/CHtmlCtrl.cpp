@@ -2,6 +2,7 @@
 
 #include "gleanshot/app/browser/BrowserCookieCache.h"
 #include "gleanshot/app/browser/BrowserEngine.h"
+#include "gleanshot/app/browser/StoredCookies.h"
 #include "gleanshot/http/IDocumentProcess.h"
 
 #include <QNetworkCookie>
@@ -136,13 +137,18 @@ void CHtmlCtrl::OnInitialUpdate()
 {
     if (m_page)
         return;
+    // The cookies of earlier runs, read before the engine opens (and locks) its database; from
+    // then on the store reports every change.
+    for (const BrowserCookie &cookie : readStoredCookies(storedCookieDatabase(browserProfileDirectory())))
+        m_cookies->cookieAdded(cookie);
     m_profile = makePersistentProfile();
     connectCookieStore();
     m_page = new SilentPage(m_profile, this);
     connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
-        if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus
-            || info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
-            OnDocumentComplete(GetLocationURL());
+        if (info.status() != QWebEngineLoadingInfo::LoadSucceededStatus
+            && info.status() != QWebEngineLoadingInfo::LoadFailedStatus)
+            return;
+        OnDocumentComplete(GetLocationURL());
     });
     setPage(m_page);
 }
@@ -155,8 +161,6 @@ void CHtmlCtrl::connectCookieStore()
             [cache](const QNetworkCookie &cookie) { cache->cookieAdded(cachedForm(cookie)); });
     connect(store, &QWebEngineCookieStore::cookieRemoved, this,
             [cache](const QNetworkCookie &cookie) { cache->cookieRemoved(cachedForm(cookie)); });
-    // The cookies kept on disk from earlier runs arrive through cookieAdded as well.
-    store->loadAllCookies();
 }
 
 QString CHtmlCtrl::getCookies() const
