@@ -33,7 +33,8 @@ run: build
 
 # Every test of the default build, then the suites that handle outside input (socket, pages,
 # names, settings) under AddressSanitizer + UBSan, and the task-execution suite under ThreadSanitizer.
-ASAN_SUITES := test_socket test_charset test_http test_settings test_naming test_item test_grab
+ASAN_SUITES := test_socket test_charset test_http test_settings test_naming test_item test_grab test_browser_cookies
+TSAN_SUITES := test_tasks test_browser_cookies
 
 test: build
 	ctest --preset default -j$$(nproc)
@@ -41,8 +42,8 @@ test: build
 
 tsan-test: deps
 	@[ -f build/tsan/build.ninja ] || cmake --preset tsan -DGLEANSHOT_BUILD_APP=OFF
-	cmake --build build/tsan --target test_tasks
-	ctest --test-dir build/tsan -j$$(nproc) --output-on-failure -R '^test_tasks\.'
+	cmake --build build/tsan --target $(TSAN_SUITES)
+	ctest --test-dir build/tsan -j$$(nproc) --output-on-failure -R '^($(subst $(space),|,$(TSAN_SUITES)))\.'
 
 asan-test: deps
 	@[ -f build/asan/build.ninja ] || cmake --preset asan -DGLEANSHOT_BUILD_APP=OFF

@@ -134,4 +134,24 @@ TEST_F(PageGrabButtonTest, ClosingThePageWhileItsGrabRunsNeitherHangsNorReportsA
     EXPECT_TRUE(m_opener.opened.isEmpty());
 }
 
+// The grab's way back to the page (reports, the folder, the button) without the engine: a page
+// never shown has no browser page, so its source is empty and the grab saves nothing, but runs,
+// reports and ends as any other. (This one also runs under ThreadSanitizer, where the engine
+// cannot.)
+TEST_F(PageGrabButtonTest, AGrabOfAnEmptySourceReportsAndGivesTheButtonBack)
+{
+    CHtmlShowView view(nullptr, m_server.url("/grab.htm"));
+    view.setStatusMonitor(&m_monitor);
+    view.setFolderOpener(&m_opener);
+    auto *button = view.findChild<QPushButton *>(QStringLiteral("1005"));
+    button->click();
+    EXPECT_FALSE(button->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return !view.isGrabActive(); }));
+    EXPECT_TRUE(button->isEnabled());
+    ASSERT_EQ(m_monitor.countOf(QStringLiteral("setStatusText")), 1);
+    EXPECT_EQ(m_monitor.callsNamed(QStringLiteral("setStatusText")).front().text(0), QStringLiteral("下载完毕"));
+    EXPECT_EQ(m_opener.opened, QStringList{grabFolder()});
+    EXPECT_TRUE(waitUntil([] { return CHtmlShowView::runningGrabThreads() == 0; }));
+}
+
 } // namespace
