@@ -29,7 +29,8 @@ protected:
         gstest::BrowserTest::SetUp();
         if (IsSkipped())
             return;
-        m_server.on("/a.htm", Answer::ok(pageWithBody("page a <a id='link' href='/linked.htm'>l</a>")));
+        m_server.on("/a.htm", Answer::ok(pageWithBody("page a <a id='link' href='/linked.htm'>l</a>"
+                                                        "<a id='window' href='/b.htm' target='_blank'>w</a>")));
         m_server.on("/b.htm", Answer::ok(pageWithBody("page b")));
         m_server.on("/linked.htm", Answer::ok(pageWithBody("linked")));
         m_server.on("/moved.htm", Answer::redirect(m_server.url("/target.htm").toLatin1()));
@@ -100,7 +101,14 @@ TEST_F(BrowserNavigationTest, TheEditFollowsRedirectsAndLinks)
 
     edit()->setText(m_server.url("/moved.htm"));
     button(1004)->click();
-    EXPECT_TRUE(waitForEdit(m_server.url("/target.htm")));
+    ASSERT_TRUE(waitForEdit(m_server.url("/target.htm")));
+
+    // A link that asks for a new window opens in this one.
+    edit()->setText(m_server.url("/a.htm"));
+    button(1004)->click();
+    ASSERT_TRUE(waitForEdit(m_server.url("/a.htm")));
+    gstest::clickInPage(m_view->browser(), QStringLiteral("window"));
+    EXPECT_TRUE(waitForEdit(m_server.url("/b.htm")));
 }
 
 // A browser control that records what it was given after "app:" and every finished document.

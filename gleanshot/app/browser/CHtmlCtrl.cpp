@@ -97,11 +97,41 @@ protected:
     {
         return {};
     }
-    QWebEnginePage *createWindow(WebWindowType) override { return this; }
+    QWebEnginePage *createWindow(WebWindowType) override;
 
 private:
     CHtmlCtrl *m_owner;
 };
+
+// What a page that asks for a new window gets: a page that never shows anything but hands the
+// address it is sent to over to the browser's own page, then goes.
+class CHtmlCtrl::WindowCatcher final : public QWebEnginePage
+{
+public:
+    explicit WindowCatcher(SilentPage *target) : QWebEnginePage(target->profile(), target), m_target(target) {}
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override
+    {
+        if (isMainFrame && !m_handedOver) {
+            m_handedOver = true;
+            QPointer<SilentPage> target(m_target);
+            deleteLater();
+            if (target)
+                target->load(url);
+        }
+        return false;
+    }
+
+private:
+    SilentPage *m_target;
+    bool m_handedOver = false;
+};
+
+QWebEnginePage *CHtmlCtrl::SilentPage::createWindow(WebWindowType)
+{
+    return new WindowCatcher(this);
+}
 
 CHtmlCtrl::CHtmlCtrl(QWidget *parent)
     : QWebEngineView(parent), m_cookies(std::make_shared<BrowserCookieCache>())

@@ -29,7 +29,6 @@ public:
     // Creates the browser page on the persistent profile (once; the first navigation does it
     // too). Until then the browser has no page and no cookies.
     void OnInitialUpdate();
-    bool hasPage() const { return m_page != nullptr; }
 
     // Told (on the interface thread) each time the top-level document has finished loading.
     void setDocumentProcess(IDocumentProcess *receiver) { m_documentProcess = receiver; }
@@ -39,7 +38,6 @@ public:
     // The cookie cache, for the crawler's query of any address from any thread. Stays valid
     // for as long as the holder keeps it, also after the browser is gone.
     std::shared_ptr<const ICookieSource> cookieSource() const;
-    std::shared_ptr<const BrowserCookieCache> cookieCache() const { return m_cookies; }
 
     // The current document's HTML. The engine hands it over later: `receiver` is called on the
     // interface thread, and only while this browser exists.
@@ -67,6 +65,7 @@ protected:
 
 private:
     class SilentPage;
+    class WindowCatcher;
 
     void connectCookieStore();
 
