@@ -3,7 +3,9 @@ PRESET      ?= default
 # Build: compiler, CMake, Ninja, Qt 6 (Widgets, WebEngine), zlib. Tests and benchmarks: GoogleTest,
 # GoogleMock, Google Benchmark, python3 (reference codecs), curl (fetch benchmark). Looking at
 # windows: Xvfb, ImageMagick, CJK fonts. End-to-end tests: nginx serves a generated shop on loopback.
-DEB_PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-webengine-dev libgl-dev zlib1g-dev \
+# SQLite: the browser's cookies kept from earlier runs are read
+# from its profile's cookie database (the engine reports only the cookies that change while it runs).
+DEB_PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-webengine-dev libgl-dev zlib1g-dev libsqlite3-dev \
                 libgtest-dev libgmock-dev libbenchmark-dev python3 curl \
                 fonts-noto-cjk xvfb xauth imagemagick nginx \
                 clang libclang-rt-14-dev
@@ -46,11 +48,13 @@ ASAN_SUITES += test_crawl
 ASAN_SUITES += test_itemlist
 ASAN_SUITES += test_dialogs
 ASAN_SUITES += test_queueview
+ASAN_SUITES += test_browser_cookies
 TSAN_SUITES := test_tasks test_socket test_charset test_http test_settings test_naming test_item test_grab
 TSAN_SUITES += test_crawl
 TSAN_SUITES += test_itemlist
 TSAN_SUITES += test_queueview
 TSAN_SUITES += test_platform
+TSAN_SUITES += test_browser_cookies
 
 test: build
 	ctest --preset default -j$$(nproc)
