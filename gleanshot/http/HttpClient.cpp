@@ -141,6 +141,7 @@ int HttpClient::sendRequest(const QString &address)
     m_body.clear();
     m_headers.clear();
     m_statusCode = 0;
+    m_socketError = 0;
     m_headerBlockFound = false;
     m_searchedUpTo = 0;
     if (slash == 0)
@@ -181,6 +182,7 @@ void HttpClient::exchange(const QString &host, const QByteArray &request)
         m_socket.Send(request.constData(), int(request.size()), 0);   // all bytes, or it raises
         receiveAnswer();
     } catch (const RootException &error) {
+        m_socketError = error.GetErrorCode();
         m_body += wideToAnsi(error.what());
     }
     m_socket.Close();

@@ -41,6 +41,11 @@ public:
     int getPageText(QString &text) const;
     // The trimmed address of the latest request (after redirects: the last hop).
     QString getUrl() const;
+    // The status code of the latest answer (after redirects: the last hop's); 0 without one.
+    int statusCode() const { return m_statusCode; }
+    // The socket error code (10060 timed out, 10061 refused, ...) that ended the latest request
+    // early; 0 when the socket did not fail.
+    int socketErrorCode() const { return m_socketError; }
 
     // Appends the text (in the ANSI code page) to the cookies sent, unless the same bytes are there.
     void addCookie(const QString &text);
@@ -76,6 +81,7 @@ private:
     QString m_currentUrl;
     IDocumentProcess *m_receiver = nullptr;
     int m_statusCode = 0;
+    int m_socketError = 0;
     bool m_headerBlockFound = false;
     qsizetype m_searchedUpTo = 0;   // body bytes already searched for the end of the header block
 };
