@@ -6,6 +6,8 @@ PRESET      ?= default
 DEB_PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-webengine-dev libgl-dev zlib1g-dev \
                 libgtest-dev libgmock-dev libbenchmark-dev python3 curl \
                 fonts-noto-cjk xvfb xauth imagemagick nginx
+# gleanshot-cli: help2man makes its manual page from --help; aria2 is what bench_cli races against.
+DEB_PACKAGES += help2man aria2
 empty :=
 space := $(empty) $(empty)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -38,9 +40,11 @@ run: build
 # names, settings) under AddressSanitizer + UBSan, and the task-execution suite under ThreadSanitizer.
 ASAN_SUITES := test_socket test_charset test_http test_settings test_naming test_item test_grab
 ASAN_SUITES += test_crawl
+ASAN_SUITES += test_cli
 # Suites that run threads, under ThreadSanitizer.
 TSAN_SUITES := test_tasks
 TSAN_SUITES += test_crawl
+TSAN_SUITES += test_cli
 
 test: build
 	ctest --preset default -j$$(nproc)
