@@ -31,13 +31,13 @@ class ItemRun
 {
 public:
     ItemRun(qint32 listPosition, IDownloadContext &context, IStatusMonitor &monitor,
-            QString descriptionHost, AppSettings settings, const PictureDownloadHooks &hooks)
+            QString descriptionHost, AppSettings settings, const PictureDownloadHooks &hooks,
+            const std::function<void(int, int)> &pageFetched)
         : m_listPosition(listPosition), m_context(context), m_monitor(monitor),
-          m_descriptionHost(std::move(descriptionHost)), m_settings(settings), m_hooks(hooks)
+          m_descriptionHost(std::move(descriptionHost)), m_settings(settings), m_hooks(hooks),
+          m_pageFetched(pageFetched)
     {
     }
-
-    std::function<void(int, int)> pageFetched;
 
     void run(const QString &itemAddress, const QString &itemName, const QString &runDirectory);
 
@@ -59,6 +59,7 @@ private:
     QString m_descriptionHost;
     const AppSettings m_settings;
     const PictureDownloadHooks &m_hooks;
+    const std::function<void(int, int)> &m_pageFetched;
 
     HttpClient m_client;
     QString m_page;
@@ -91,8 +92,8 @@ void ItemRun::run(const QString &itemAddress, const QString &itemName, const QSt
 
     m_client.fetch(itemAddress, 0);
     m_client.getPageText(m_page);
-    if (pageFetched)
-        pageFetched(m_client.statusCode(), m_client.socketErrorCode());
+    if (m_pageFetched)
+        m_pageFetched(m_client.statusCode(), m_client.socketErrorCode());
     if (cancelled())
         return;
     report(QStringLiteral("开始解析宝贝数据"));
@@ -222,7 +223,7 @@ void processItem(qint32 listPosition, QString itemAddress, QString itemName, QSt
 {
     static const PictureDownloadHooks noHooks;
     ItemRun item(listPosition, context, monitor, std::move(descriptionHost),
-                 SettingsStore::instance().snapshot(), pictureHooks ? *pictureHooks : noHooks);
-    item.pageFetched = pageFetched;
+                 SettingsStore::instance().snapshot(), pictureHooks ? *pictureHooks : noHooks,
+                 pageFetched);
     item.run(itemAddress, itemName, runDirectory);
 }
