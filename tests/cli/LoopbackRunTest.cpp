@@ -5,6 +5,8 @@
 
 #include "support/LoopbackWorkFolder.h"
 
+#include "gleanshot/core/AppSettings.h"
+
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
@@ -217,6 +219,88 @@ TEST_F(LoopbackRunTest, InterruptStopsCleanlyWithoutPartialFiles)
     EXPECT_TRUE(report["interrupted"].toBool());
     EXPECT_EQ(report["summary"]["picturesSaved"].toInt(), pictures);
     EXPECT_LT(report["summary"]["itemsDone"].toInt(), kItems);
+}
+
+// Without --out and --settings the harvester shares the window program's settings file and
+// download directory, and leaves the settings file as it was.
+TEST_F(LoopbackRunTest, SettingsAndRunFolderAreTheWindowProgramsOwn)
+{
+    clishop::serveShop(m_server, 1, 2);
+    const QString configured = m_work.filePath(QStringLiteral("configured"));
+    AppSettings settings;
+    gleanshot::settings_field::store(settings.downloadDir, configured);
+    gleanshot::settings_field::store(settings.albumNamePrefix, QStringLiteral("A?3-"));
+    const QString settingsFile = m_home.filePath(QStringLiteral(".config/gleanshot/init.cfg"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(settingsFile).path()));
+    {
+        QFile file(settingsFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char *>(&settings), sizeof settings);
+    }
+    const QByteArray before = readFile(settingsFile);
+    const QStringList arguments{"download", clishop::listAddress(m_server), "--mode", "category",
+                                "--description-host", m_server.host()};
+    // As in the window, a configured download directory that is missing is not made.
+    CliResult result = CliProcess::run(m_home.path(), arguments);
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_EQ(result.lastErrorLine(), QStringLiteral("gleanshot-cli: 目录%1/%2不存在或不可写").arg(configured, m_server.host()));
+    ASSERT_TRUE(QDir().mkpath(configured));
+    result = CliProcess::run(m_home.path(), arguments);
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(readFile(settingsFile), before);
+    EXPECT_EQ(readFile(configured + QLatin1Char('/') + m_server.host() + QStringLiteral("/A2-")
+                       + shoppages::itemName(1, 2) + QStringLiteral("/1主图.jpg")),
+              clishop::pictureBytes(itempages::kTypicalPictures[0].path));
+
+    // No settings file: the default download directory of the window program.
+    ASSERT_TRUE(QFile::remove(settingsFile));
+    result = CliProcess::run(m_home.path(), arguments);
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(QFileInfo(m_home.filePath(QStringLiteral("Documents/gleanshot/")) + m_server.host()
+                          + QStringLiteral("/1") + shoppages::itemName(1, 1) + QStringLiteral("/6详细描述图.gif"))
+                    .isFile());
+    EXPECT_FALSE(QFile::exists(settingsFile)) << "the settings file is never written";
+}
+
+// Ctrl+C while the crawl waits for a page: nothing is downloaded, exit code 130.
+TEST_F(LoopbackRunTest, InterruptDuringTheCrawlStopsBeforeAnyDownload)
+{
+    clishop::serveShop(m_server, 2, 2);
+    m_server.on("/list.htm?pageNo=2", gstest::Answer::ok("<html></html>", "text/html").delayed(5000));
+    CliProcess cli(m_home.path());
+    cli.start(downloadArguments());
+    ASSERT_TRUE(m_server.waitForRequests(2, std::chrono::seconds(20)));
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_EQ(::kill(pid_t(cli.pid()), SIGINT), 0);
+    const CliResult result = cli.finish(20000);
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.exitCode, 130);
+    EXPECT_LT(clock.elapsed(), 4000) << "the crawl does not wait for the slow page";
+    EXPECT_EQ(clishop::pictureRequests(m_server), 0);
+    EXPECT_TRUE(allFiles().isEmpty()) << allFiles().join(' ').toStdString();
+}
+
+// grab saves every picture of a fetched page into a folder named after its address.
+TEST_F(LoopbackRunTest, GrabSavesThePicturesOfAPage)
+{
+    m_server.on("/shop/page.htm", gstest::Answer::ok("<html><body><IMG src=\"pics/one.jpg\"> text "
+                                                     "<img alt=x src=\"" + m_server.url("/two.png").toUtf8()
+                                                     + "\"></body></html>", "text/html"));
+    m_server.on("/shop/pics/one.jpg", gstest::Answer::ok("first picture", "image/jpeg"));
+    m_server.on("/two.png", gstest::Answer::ok("second picture", "image/png"));
+    const QString page = m_server.url(QStringLiteral("/shop/page.htm"));
+    const CliResult result = CliProcess::run(m_home.path(), {"grab", page, "--out", outputFolder()});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const QString folder = outputFolder() + QLatin1Char('/') + m_server.host() + QStringLiteral("-shop-page.htm");
+    EXPECT_EQ(readFile(folder + QStringLiteral("/one.jpg")), QByteArray("first picture"));
+    EXPECT_EQ(readFile(folder + QStringLiteral("/two.png")), QByteArray("second picture"));
+    EXPECT_EQ(allFiles().size(), 2);
+    EXPECT_TRUE(result.lastErrorLine().contains(QStringLiteral("2 pictures on the page, 2 files")));
+
+    const CliResult missing = CliProcess::run(m_home.path(), {"grab", m_server.url("/nothing.htm"), "--out", outputFolder()});
+    EXPECT_EQ(missing.exitCode, 3);
+    EXPECT_TRUE(missing.lastErrorLine().contains(QStringLiteral("HTTP 404"))) << missing.err.toStdString();
 }
 
 } // namespace
