@@ -15,7 +15,6 @@
 #include "gleanshot/harvest/PictureNaming.h"
 #include "gleanshot/tasks/DownloadTask.h"
 #include "gleanshot/tasks/IItemProcessing.h"
-#include "gleanshot/tasks/ThreadPool.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -24,7 +23,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -72,8 +70,8 @@ QStringList csvFields(const QString &line)
     return fields;
 }
 
-// The window's way of running the chosen rows: DownloadTasks on a download pool, each calling the
-// view's item processing, which is the core's processItem.
+// The window's way of running the chosen rows: DownloadTasks, each calling the view's item
+// processing, which is the core's processItem.
 class CoreRun : public IItemProcessing
 {
 public:
@@ -103,8 +101,12 @@ protected:
         ASSERT_TRUE(m_work.isValid());
         m_server = std::make_unique<gstest::NginxServer>(m_work.filePath(QStringLiteral("nginx")));
         GS_SKIP_WITHOUT_NGINX(*m_server);
+        // Seeded blobs instead of drawn pictures: names follow the addresses, not the contents, and
+        // drawing would run Qt's image threads, which ThreadSanitizer cannot follow.
+        gstest::ShopSiteOptions options;
+        options.pictureBytes = 6000;
         m_site = std::make_unique<gstest::ShopSite>(m_work.filePath(QStringLiteral("site")), m_server->shopHost(),
-                                                    m_server->descriptionHost());
+                                                    m_server->descriptionHost(), options);
         ASSERT_TRUE(m_site->write()) << m_site->errorText().toStdString();
         ASSERT_TRUE(m_server->start(*m_site)) << m_server->failureReason().toStdString();
     }
@@ -231,20 +233,16 @@ TEST_F(ShopRunTest, DownloadWritesTheSameFilesAsTheCoreRun)
     SettingsStore::instance().update([&](AppSettings &record) { record = settings; });
     FixedDownloadContext context(m_site->shopHost(), int(items.size()), int(chosen.size()));
     CoreRun core(context, m_site->descriptionHost());
-    {
-        ThreadPool pool(5, 100000);
-        pool.setMaxWorkers(3);
-        for (int position : chosen) {
-            auto *task = new DownloadTask;
-            task->setItemIndex(position);
-            task->setItemAddress(items.at(position - 1).itemAddress);
-            task->setItemName(items.at(position - 1).name);
-            task->setDownloadDir(coreRun);
-            task->setView(&core);
-            ASSERT_EQ(pool.addTask(task), 0);
-        }
-        for (QDeadlineTimer deadline(60000); core.ended() < chosen.size() && !deadline.hasExpired();)
-            QThread::msleep(10);
+    // The tasks run one after the other on this thread: the pool only adds concurrency, and
+    // ThreadSanitizer cannot follow new threads in a process that has forked (nginx, the CLI).
+    for (int position : chosen) {
+        DownloadTask task;
+        task.setItemIndex(position);
+        task.setItemAddress(items.at(position - 1).itemAddress);
+        task.setItemName(items.at(position - 1).name);
+        task.setDownloadDir(coreRun);
+        task.setView(&core);
+        task.run();
     }
     SettingsStore::destroyInstance();
     ASSERT_EQ(core.ended(), chosen.size());
