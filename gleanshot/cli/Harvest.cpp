@@ -151,7 +151,10 @@ bool Session::crawl(QList<ListingItem> &items, QString &shopHost)
 {
     QTemporaryDir scratch;
     SettingsStore crawlSettings;
-    crawlSettings.useSettingsFile(scratch.filePath(QString::fromLatin1(SettingsStore::kSettingsFileName)));
+    // Without a scratch folder the save goes to a path that can never be written.
+    crawlSettings.useSettingsFile(scratch.isValid()
+                                      ? scratch.filePath(QString::fromLatin1(SettingsStore::kSettingsFileName))
+                                      : QStringLiteral("/dev/null/init.cfg"));
     ItemCollector collector;
     bool ended = false;
     ShopCrawler crawler(collector, m_monitor, crawlSettings, cookies(), [&ended] { ended = true; });
