@@ -108,10 +108,13 @@ void CliStatusMonitor::itemEnded(int position)
             item->pageFetched && fetchFailureText(item->pageStatus, item->pageSocketError).isEmpty();
         const bool pictureFailure =
             std::any_of(item->pictures.begin(), item->pictures.end(), pictureFailed);
-        if (!pageGood || pictureFailure)
-            item->state = ItemRecord::State::Failed;
-        else if (m_cancel.load() != 0 && !item->reachedEnd)
+        // A stop before the item's end is no failure of its own, unless something failed before.
+        const bool stopped = m_cancel.load() != 0 && !item->reachedEnd && !pictureFailure
+                             && (pageGood || !item->pageFetched);
+        if (stopped)
             item->state = ItemRecord::State::Interrupted;
+        else if (!pageGood || pictureFailure)
+            item->state = ItemRecord::State::Failed;
         else
             item->state = ItemRecord::State::Done;
         ended = *item;
@@ -151,9 +154,9 @@ RunTotals CliStatusMonitor::totals() const
     RunTotals totals;
     totals.items = int(m_items.size());
     for (const ItemRecord &item : m_items) {
-        const bool ended = item.state != ItemRecord::State::Waiting && item.state != ItemRecord::State::Running;
-        totals.itemsDone += ended;
+        totals.itemsDone += item.state == ItemRecord::State::Done || item.state == ItemRecord::State::Failed;
         totals.itemsFailed += item.state == ItemRecord::State::Failed;
+        totals.itemsStopped += item.state == ItemRecord::State::Interrupted;
         for (const PictureOutcome &picture : item.pictures) {
             totals.picturesSaved += picture.result == PictureOutcome::Result::Saved;
             totals.picturesSkipped += picture.result == PictureOutcome::Result::AlreadyThere;

@@ -40,8 +40,9 @@ struct ItemRecord
 struct RunTotals
 {
     int items = 0;        // chosen
-    int itemsDone = 0;    // ended, failed or not
+    int itemsDone = 0;    // gone through, failed or not
     int itemsFailed = 0;
+    int itemsStopped = 0; // stopped by a cancel before their end
     int picturesSaved = 0;
     int picturesSkipped = 0;
     int picturesFailed = 0;

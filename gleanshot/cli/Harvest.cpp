@@ -408,12 +408,14 @@ int runDownload(Session &session)
     const bool interrupted = session.interrupted();
     const int exitCode = interrupted ? session.interruptExitCode() : exitCodeOf(totals);
     const double seconds = double(clock.elapsed()) / 1000.0;
+    const QString stopped = interrupted ? QStringLiteral(", %1 items stopped, stopped by a signal").arg(totals.itemsStopped)
+                                        : QString();
     session.console().logLine(QStringLiteral("gleanshot-cli: %1 of %2 items done (%3 failed), %4 pictures saved, "
                                              "%5 skipped, %6 failed, %7 s%8")
                                   .arg(totals.itemsDone).arg(totals.items).arg(totals.itemsFailed)
                                   .arg(totals.picturesSaved).arg(totals.picturesSkipped)
                                   .arg(totals.picturesFailed).arg(seconds, 0, 'f', 1)
-                                  .arg(interrupted ? QStringLiteral(", stopped by a signal") : QString()));
+                                  .arg(stopped));
 
     if (!session.options().reportFile.isEmpty()) {
         const RunFacts facts{session.options().address, runDirectory, int(items.size()), seconds,

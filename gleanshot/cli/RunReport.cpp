@@ -88,6 +88,7 @@ QByteArray runReportJson(const RunFacts &facts, const RunTotals &totals, const Q
     const QJsonObject summary{{"items", totals.items},
                               {"itemsDone", totals.itemsDone},
                               {"itemsFailed", totals.itemsFailed},
+                              {"itemsStopped", totals.itemsStopped},
                               {"picturesSaved", totals.picturesSaved},
                               {"picturesSkipped", totals.picturesSkipped},
                               {"picturesFailed", totals.picturesFailed},

@@ -219,6 +219,14 @@ TEST_F(LoopbackRunTest, InterruptStopsCleanlyWithoutPartialFiles)
     EXPECT_TRUE(report["interrupted"].toBool());
     EXPECT_EQ(report["summary"]["picturesSaved"].toInt(), pictures);
     EXPECT_LT(report["summary"]["itemsDone"].toInt(), kItems);
+    // Items cut short are "stopped", the waiting ones withdrawn "not run"; none counts as failed.
+    QMap<QString, int> states;
+    for (const QJsonValue &item : report["items"].toArray())
+        ++states[item["state"].toString()];
+    EXPECT_EQ(states.value("failed"), 0);
+    EXPECT_GE(states.value("not run"), 1);
+    EXPECT_EQ(states.value("done") + states.value("stopped") + states.value("not run"), kItems);
+    EXPECT_EQ(report["summary"]["itemsStopped"].toInt(), states.value("stopped"));
 }
 
 // Without --out and --settings the harvester shares the window program's settings file and
