@@ -2,21 +2,17 @@
 
 #include "gleanshot/cli/CliStatusMonitor.h"
 #include "gleanshot/cli/Console.h"
-#include "gleanshot/cli/CookiesTxt.h"
-#include "gleanshot/cli/InterruptWatch.h"
+#include "gleanshot/cli/ItemListing.h"
 #include "gleanshot/cli/RunReport.h"
+#include "gleanshot/cli/Session.h"
 #include "gleanshot/core/FileSystem.h"
-#include "gleanshot/core/ProgramFolders.h"
 #include "gleanshot/core/SettingsStore.h"
 #include "gleanshot/harvest/IDownloadContext.h"
 #include "gleanshot/harvest/IFolderOpener.h"
-#include "gleanshot/harvest/IPendingItemSink.h"
 #include "gleanshot/harvest/ItemProcessor.h"
-#include "gleanshot/harvest/ListingPages.h"
 #include "gleanshot/harvest/Marketplace.h"
 #include "gleanshot/harvest/PageGrab.h"
 #include "gleanshot/harvest/PictureDownload.h"
-#include "gleanshot/harvest/ShopCrawler.h"
 #include "gleanshot/http/HttpClient.h"
 #include "gleanshot/tasks/DownloadTask.h"
 #include "gleanshot/tasks/IItemProcessing.h"
@@ -27,9 +23,6 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <cstdio>
@@ -39,175 +32,15 @@ namespace gleanshot::cli {
 
 namespace {
 
-// The program whose settings file and download directory the harvester shares.
-const QString kWindowProgram = QStringLiteral("gleanshot");
 // The window's download pool is made with 5 workers and room for 100000 tasks.
 constexpr quint32 kPoolWorkers = 5;
 constexpr quint32 kPoolTasks = 100000;
 constexpr int kPollMs = 10;
 constexpr int kRedrawMs = 200;
 
-void printError(Console &console, const QString &text)
-{
-    console.clearProgress();
-    console.logLine(QStringLiteral("gleanshot-cli: ") + text);
-}
-
 void writeStdout(const QByteArray &bytes)
 {
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-}
-
-// The items the crawl finds, in list order.
-class ItemCollector : public IPendingItemSink
-{
-public:
-    void addPendingItem(QString pictureAddress, QString itemAddress, QString name) override
-    {
-        m_items.append({std::move(pictureAddress), std::move(itemAddress), std::move(name)});
-    }
-    void clearItems() override { m_items.clear(); }
-    const QList<ListingItem> &items() const { return m_items; }
-
-private:
-    QList<ListingItem> m_items;
-};
-
-// Everything a command shares: the settings, the cookies, the monitor and Ctrl+C.
-class Session
-{
-public:
-    Session(const CliOptions &options, Console &console)
-        : m_options(options), m_console(console), m_monitor(console),
-          m_interrupts([this](int signalNumber) { onSignal(signalNumber); })
-    {
-    }
-
-    // False (with the error printed) when the settings or cookies cannot be read.
-    bool prepare();
-    // Crawls the address as the download view does; the items found, in list order.
-    bool crawl(QList<ListingItem> &items, QString &shopHost);
-
-    bool interrupted() const { return m_interrupts.firstSignal() != 0; }
-    int interruptExitCode() const { return 128 + m_interrupts.firstSignal(); }
-    const ICookieSource *cookies() const { return m_options.cookiesFile.isEmpty() ? nullptr : &m_cookies; }
-    CliStatusMonitor &monitor() { return m_monitor; }
-    Console &console() { return m_console; }
-    const CliOptions &options() const { return m_options; }
-    QString downloadDirectory();
-
-private:
-    void onSignal(int signalNumber);
-
-    const CliOptions &m_options;
-    Console &m_console;
-    CliStatusMonitor m_monitor;
-    CookiesTxt m_cookies;
-    InterruptWatch m_interrupts;
-    int m_signals = 0;
-};
-
-void Session::onSignal(int)
-{
-    ++m_signals;
-    m_monitor.requestCancel();
-    if (m_signals == 1)
-        m_console.logLine(QStringLiteral("gleanshot-cli: stopping: waiting items dropped, running pictures finish"));
-}
-
-bool Session::prepare()
-{
-    SettingsStore &store = SettingsStore::instance();
-    if (!m_options.settingsFile.isEmpty()) {
-        if (!QFileInfo(m_options.settingsFile).isFile()) {
-            printError(m_console, QStringLiteral("cannot read the settings file %1").arg(m_options.settingsFile));
-            return false;
-        }
-        store.useSettingsFile(m_options.settingsFile);
-    } else {
-        useFolderBaseName(kWindowProgram);
-    }
-    store.load();
-
-    QString error;
-    if (!m_options.cookiesFile.isEmpty() && !m_cookies.load(m_options.cookiesFile, error)) {
-        printError(m_console, error);
-        return false;
-    }
-    return true;
-}
-
-QString Session::downloadDirectory()
-{
-    if (m_options.outFolder.isEmpty())
-        return SettingsStore::instance().downloadDirectory();
-    makeDirectoryTree(m_options.outFolder);
-    return QDir::cleanPath(QDir(m_options.outFolder).absolutePath());
-}
-
-// The crawl puts the address into the history and saves the settings; the harvester keeps the
-// user's settings file unchanged by giving the crawl a store of its own in a scratch folder.
-bool Session::crawl(QList<ListingItem> &items, QString &shopHost)
-{
-    QTemporaryDir scratch;
-    SettingsStore crawlSettings;
-    // Without a scratch folder the save goes to a path that can never be written.
-    crawlSettings.useSettingsFile(scratch.isValid()
-                                      ? scratch.filePath(QString::fromLatin1(SettingsStore::kSettingsFileName))
-                                      : QStringLiteral("/dev/null/init.cfg"));
-    ItemCollector collector;
-    bool ended = false;
-    ShopCrawler crawler(collector, m_monitor, crawlSettings, cookies(), [&ended] { ended = true; });
-    crawler.fetchItems(m_options.address, m_options.crawlMode);
-    m_console.clearProgress();
-    items = collector.items();
-    shopHost = crawler.shopHost();
-    return ended && !interrupted();
-}
-
-// --- list ----------------------------------------------------------------------------------------
-
-QString csvField(const QString &text)
-{
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"'))
-        && !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
-        return text;
-    QString quoted = text;
-    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
-// Tabs and line breaks inside a name would break the one-line-per-item text.
-QString textField(QString text)
-{
-    for (const char c : {'\t', '\n', '\r'})
-        text.replace(QLatin1Char(c), QLatin1Char(' '));
-    return text;
-}
-
-QByteArray listLine(ListFormat format, int position, const ListingItem &item)
-{
-    switch (format) {
-    case ListFormat::JsonLines:
-        return QJsonDocument(QJsonObject{{"position", position},
-                                         {"name", item.name},
-                                         {"itemAddress", item.itemAddress},
-                                         {"pictureAddress", item.pictureAddress}})
-                   .toJson(QJsonDocument::Compact)
-               + '\n';
-    case ListFormat::Csv:
-        return (QString::number(position) + QLatin1Char(',') + csvField(item.name) + QLatin1Char(',')
-                + csvField(item.itemAddress) + QLatin1Char(',') + csvField(item.pictureAddress))
-                   .toUtf8()
-               + "\r\n";
-    case ListFormat::Text:
-        break;
-    }
-    return QStringList{QString::number(position), textField(item.name), textField(item.itemAddress),
-                       textField(item.pictureAddress)}
-               .join(QLatin1Char('\t'))
-               .toUtf8()
-           + '\n';
 }
 
 int runList(Session &session)
@@ -222,8 +55,7 @@ int runList(Session &session)
         return session.interruptExitCode();
     }
     const ListFormat format = session.options().format;
-    if (format == ListFormat::Csv)
-        writeStdout("position,name,item_address,picture_address\r\n");
+    writeStdout(listHeader(format));
     for (qsizetype i = 0; i < items.size(); ++i)
         writeStdout(listLine(format, int(i) + 1, items.at(i)));
     std::fflush(stdout);
