@@ -180,11 +180,14 @@ void CDownloadView::applyWorkerCount(int threadCount)
 void CDownloadView::fillAddressHistory()
 {
     const AppSettings settings = m_store.snapshot();
+    QComboBox *box = addressBox();
+    const QString typed = box->currentText();
     for (const auto &entry : settings.addressHistory) {
         const QString address = historyEntry(entry);
         if (!address.isEmpty())
-            addressBox()->addItem(address);
+            box->addItem(address);
     }
+    box->setEditText(typed); // the choices do not replace the address shown
 }
 
 // ---- Owner's settings ----
