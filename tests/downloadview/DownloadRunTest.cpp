@@ -165,6 +165,11 @@ TEST_F(DownloadRunTest, ACancelWhileTasksAreMadeStopsAfterTheCurrentRow)
     monitor.cancelAfter(QStringLiteral("setOverallText"), 3);
     ASSERT_TRUE(run->startDownload(monitor, kRunFolder, rows(10, allUpTo(10)), recordEnd()));
     ASSERT_TRUE(processing.waitForStarted(1));
+    // Three asks while the tasks are made, one before the waiting tasks are taken out, one more
+    // in the next round of the wait.
+    int asks = 0;
+    ASSERT_TRUE(monitor.waitFor([&](const StatusCall &call) { return call.operation == "isCancelRequested" && ++asks >= 5; },
+                                20000));
     processing.open();
     ASSERT_TRUE(waitForEnds(1));
     EXPECT_EQ(texts("setOverallText"),
