@@ -59,6 +59,24 @@ protected:
             ++ends;
         };
     }
+    // A run of `count` ticked rows on one worker, paused while its first item is held: the other
+    // tasks are still waiting when the pause comes.
+    void pauseWhileTheFirstItemRuns(int count)
+    {
+        makePool(1);
+        processing.holdPositions({1});
+        ASSERT_TRUE(run->startDownload(monitor, kRunFolder, rows(count, allUpTo(count)), recordEnd()));
+        ASSERT_TRUE(processing.waitForStarted(1));
+        monitor.requestPause();
+        ASSERT_TRUE(waitForEnds(1));
+    }
+    QStringList processedNames() const
+    {
+        QStringList names;
+        for (const ProcessedItem &item : processing.items())
+            names << item.name;
+        return names;
+    }
     bool waitForEnds(int count) { return pumpUntil([&] { return ends.load() >= count && !run->isActive(); }); }
     QStringList texts(const QString &operation) const
     {
@@ -198,20 +216,12 @@ TEST_F(DownloadRunTest, ACancelWaitsForTheRunningTaskAndItsWaitingTasksNeverRunL
     monitor.resetFlags();
     ASSERT_TRUE(run->startDownload(monitor, kRunFolder, rows(2, {1, 2}, "new"), recordEnd()));
     ASSERT_TRUE(waitForEnds(2));
-    QStringList names;
-    for (const ProcessedItem &item : processing.items())
-        names << item.name;
-    EXPECT_EQ(names, QStringList({"item1", "new1", "new2"}));
+    EXPECT_EQ(processedNames(), QStringList({"item1", "new1", "new2"}));
 }
 
 TEST_F(DownloadRunTest, APausedRunContinuesWithItsTasksInOrderIntoItsOwnFolder)
 {
-    makePool(1);
-    processing.holdPositions({1});
-    ASSERT_TRUE(run->startDownload(monitor, kRunFolder, rows(6, allUpTo(6)), recordEnd()));
-    ASSERT_TRUE(processing.waitForStarted(1));
-    monitor.requestPause();
-    ASSERT_TRUE(waitForEnds(1));
+    ASSERT_NO_FATAL_FAILURE(pauseWhileTheFirstItemRuns(6));
     EXPECT_EQ(texts("setStatusText"), QStringList({"下载暂停"}));
     EXPECT_EQ(run->pausedTaskCount(), 5);
     EXPECT_EQ(run->pausedRunDirectory(), kRunFolder);
@@ -235,32 +245,19 @@ TEST_F(DownloadRunTest, APausedRunContinuesWithItsTasksInOrderIntoItsOwnFolder)
 
 TEST_F(DownloadRunTest, ANewStartDeletesThePausedTasksOfTheOldRun)
 {
-    makePool(1);
-    processing.holdPositions({1});
-    ASSERT_TRUE(run->startDownload(monitor, kRunFolder, rows(4, allUpTo(4)), recordEnd()));
-    ASSERT_TRUE(processing.waitForStarted(1));
-    monitor.requestPause();
-    ASSERT_TRUE(waitForEnds(1));
+    ASSERT_NO_FATAL_FAILURE(pauseWhileTheFirstItemRuns(4));
     ASSERT_EQ(run->pausedTaskCount(), 3);
     processing.open();
     monitor.resetFlags();
     ASSERT_TRUE(run->startDownload(monitor, kRunFolder, rows(1, {1}, "new"), recordEnd()));
     EXPECT_EQ(run->pausedTaskCount(), 0);
     ASSERT_TRUE(waitForEnds(2));
-    QStringList names;
-    for (const ProcessedItem &item : processing.items())
-        names << item.name;
-    EXPECT_EQ(names, QStringList({"item1", "new1"}));
+    EXPECT_EQ(processedNames(), QStringList({"item1", "new1"}));
 }
 
 TEST_F(DownloadRunTest, PausedTasksLeftAtTheEndAreDeletedWithTheRun)
 {
-    makePool(1);
-    processing.holdPositions({1});
-    ASSERT_TRUE(run->startDownload(monitor, kRunFolder, rows(3, allUpTo(3)), recordEnd()));
-    ASSERT_TRUE(processing.waitForStarted(1));
-    monitor.requestPause();
-    ASSERT_TRUE(waitForEnds(1));
+    ASSERT_NO_FATAL_FAILURE(pauseWhileTheFirstItemRuns(3));
     EXPECT_EQ(run->pausedTaskCount(), 2);
     processing.open();
     ASSERT_TRUE(pumpUntil([this] { return pool->isIdle(); }));

@@ -50,10 +50,12 @@ TEST_F(DownloadViewTest, InitialisationAppliesTheSettingsAndBuildsTheList)
     const int widths[] = {350, 350, 300};
     const int formats[] = {0x800, 0, 0};
     for (int column = 0; column < 3; ++column) {
+        vk::HDITEM heading;
+        ASSERT_TRUE(list->GetHeaderCtrl()->GetItem(column, &heading));
+        EXPECT_EQ(heading.text, QString::fromUtf16(headings[column]));
         EXPECT_EQ(list->GetColumnWidth(column), widths[column]);
         EXPECT_EQ(list->GetColumnFormat(column), formats[column]);
     }
-    Q_UNUSED(headings);
     EXPECT_EQ(list->GetExtendedStyle() & 0x10004u, 0x10004u);
     EXPECT_TRUE(list->IsReportView()) << "list display from the settings";
     EXPECT_EQ(list->displayMode(), 1);
