@@ -107,6 +107,8 @@ QString NginxServer::configText(const ShopSite &site) const
                "  default_type application/octet-stream;\n"
                "  log_format requests '$server_addr $request';\n"
                "  access_log %2/access.log requests;\n"
+               "  log_format answers '$server_addr $request $status';\n"
+               "  access_log %2/answers.log answers;\n"
                "  client_body_temp_path %2/tmp/body; proxy_temp_path %2/tmp/proxy;\n"
                "  fastcgi_temp_path %2/tmp/fastcgi; uwsgi_temp_path %2/tmp/uwsgi;\n"
                "  scgi_temp_path %2/tmp/scgi;\n"
@@ -206,12 +208,22 @@ void NginxServer::stop()
     ::kill(pid, SIGKILL);
 }
 
-QStringList NginxServer::loggedRequests() const
+QStringList NginxServer::logLines(const QString &fileName) const
 {
-    QFile log(m_folder + QStringLiteral("/access.log"));
+    QFile log(m_folder + QLatin1Char('/') + fileName);
     if (!log.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QStringList NginxServer::loggedRequests() const
+{
+    return logLines(QStringLiteral("access.log"));
+}
+
+QStringList NginxServer::loggedAnswers() const
+{
+    return logLines(QStringLiteral("answers.log"));
 }
 
 } // namespace gstest

@@ -45,12 +45,15 @@ public:
     // Every request line the server has logged so far ("GET /a?b=1 HTTP/1.0"), in order, for
     // both hosts; each prefixed with the host it reached ("127.0.3.4 GET ...").
     QStringList loggedRequests() const;
+    // The same lines, each followed by the status code of its answer ("... HTTP/1.0 403").
+    QStringList loggedAnswers() const;
     // The configuration file written by start().
     QString configPath() const { return m_folder + QStringLiteral("/nginx.conf"); }
 
 private:
     QString configText(const ShopSite &site) const;
     bool waitUntilAnswering() const;
+    QStringList logLines(const QString &fileName) const;
 
     QString m_folder;
     QString m_program;
