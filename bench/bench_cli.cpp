@@ -6,16 +6,10 @@
 //     bench_cli            run the comparison
 //     bench_cli --serve S  serve the shop for S seconds and print the command that harvests it
 //                          (to watch the progress line on a terminal)
-#include "support/LoopbackHttpServer.h"
-#include "support/ShopSite.h"
+#include "ShopRace.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -23,6 +17,8 @@
 #include <cstdio>
 
 namespace {
+
+using namespace gsbench;
 
 constexpr int kLatencyMs = 30;
 constexpr int kWorkers = 5;
@@ -35,124 +31,12 @@ constexpr double kTargetPicturesRatio = 1.0;
 constexpr double kTargetSameAddressesRatio = 0.8;
 constexpr double kTargetFloorRatio = 1.05;
 
-QByteArray contentTypeOf(const QString &path)
-{
-    if (path.endsWith(QLatin1String(".htm")))
-        return "text/html; charset=gbk";
-    if (path.endsWith(QLatin1String(".js")))
-        return "application/javascript; charset=gbk";
-    if (path.endsWith(QLatin1String(".png")))
-        return "image/png";
-    if (path.endsWith(QLatin1String(".gif")))
-        return "image/gif";
-    return "image/jpeg";
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Every file below root answers "/" + its path; every answer waits the latency first.
-void serveFolder(gstest::LoopbackHttpServer &server, const QString &root)
-{
-    QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = QDir(root).relativeFilePath(path);
-        server.on(QByteArray("/") + relative.toUtf8(),
-                  gstest::Answer::ok(readFile(path), contentTypeOf(path)).delayed(kLatencyMs));
-    }
-}
-
-// The routes nginx would take: the search pages by page number, the redirected item.
-void serveShop(gstest::LoopbackHttpServer &shop, gstest::LoopbackHttpServer &description,
-               const gstest::ShopSite &site)
-{
-    serveFolder(shop, site.shopRoot());
-    serveFolder(description, site.descriptionRoot());
-    const QByteArray search = "/search.htm?search=y&v=1";
-    shop.on(search, gstest::Answer::ok(readFile(site.shopRoot() + "/search-1.htm"), "text/html; charset=gbk")
-                        .delayed(kLatencyMs));
-    for (int page = 1; page <= kSearchPages; ++page)
-        shop.on(search + "&pageNo=" + QByteArray::number(page),
-                gstest::Answer::ok(readFile(site.shopRoot() + QStringLiteral("/search-%1.htm").arg(page)),
-                                   "text/html; charset=gbk")
-                    .delayed(kLatencyMs));
-    shop.on(site.redirectPath().toUtf8(),
-            gstest::Answer::redirect(site.redirectTarget().toUtf8()).delayed(kLatencyMs));
-}
-
 QString cliProgram()
 {
     const QString fromEnvironment = qEnvironmentVariable("GLEANSHOT_CLI");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
     return QCoreApplication::applicationDirPath() + QStringLiteral("/../gleanshot/gleanshot-cli");
-}
-
-// Runs a program to its end; the wall-clock seconds, negative when it failed.
-double timedRun(const QString &program, const QStringList &arguments, const QString &home, int &exitCode)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-    process.setProcessEnvironment(environment);
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    QElapsedTimer clock;
-    clock.start();
-    process.start(program, arguments);
-    if (!process.waitForStarted(10000) || !process.waitForFinished(600000)) {
-        exitCode = -1;
-        return -1;
-    }
-    exitCode = process.exitCode();
-    return double(clock.nsecsElapsed()) / 1e9;
-}
-
-// An aria2 input file: every address saved under a numbered name of its own.
-QString aria2Input(const QString &folder, const QString &name, const QStringList &addresses)
-{
-    const QString path = folder + QLatin1Char('/') + name;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QString();
-    for (qsizetype i = 0; i < addresses.size(); ++i)
-        file.write(addresses.at(i).toUtf8() + "\n  out=" + QByteArray::number(i) + ".bin\n");
-    return path;
-}
-
-double runAria2(const QString &input, const QString &folder, const QString &home, int &exitCode)
-{
-    return timedRun(QStringLiteral("aria2c"),
-                    {QStringLiteral("-j%1").arg(kWorkers), QStringLiteral("-q"), QStringLiteral("--allow-overwrite=true"),
-                     QStringLiteral("--auto-file-renaming=false"), QStringLiteral("--file-allocation=none"),
-                     QStringLiteral("-d"), folder, QStringLiteral("-i"), input},
-                    home, exitCode);
-}
-
-QStringList requestedAddresses(const gstest::LoopbackHttpServer &server)
-{
-    QStringList addresses;
-    for (const QByteArray &target : server.targets())
-        addresses << server.url(QString::fromUtf8(target));
-    return addresses;
-}
-
-int countFiles(const QString &folder)
-{
-    int count = 0;
-    for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next())
-        ++count;
-    return count;
-}
-
-const char *verdict(bool met)
-{
-    return met ? "met" : "NOT met";
 }
 
 } // namespace
@@ -178,7 +62,7 @@ int main(int argc, char **argv)
         std::printf("cannot write the shop: %s\n", qPrintable(site.errorText()));
         return 1;
     }
-    serveShop(shopServer, descriptionServer, site);
+    serveShop(shopServer, descriptionServer, site, kLatencyMs);
     const QStringList cliArguments{QStringLiteral("download"), site.shopAddress(),
                                    QStringLiteral("--workers"), QString::number(kWorkers),
                                    QStringLiteral("--description-host"), site.descriptionHost()};
@@ -190,7 +74,7 @@ int main(int argc, char **argv)
         QThread::sleep(QByteArray(argv[2]).toULong());
         return 0;
     }
-    if (QStandardPaths::findExecutable(QStringLiteral("aria2c")).isEmpty()) {
+    if (!hasAria2()) {
         std::printf("skipped: no aria2c (make deps installs it)\n");
         return 0;
     }
@@ -210,17 +94,12 @@ int main(int argc, char **argv)
     const QStringList descriptionAddresses = requestedAddresses(descriptionServer);
     const QStringList harvestAddresses = shopAddresses + descriptionAddresses;
 
-    QStringList pictures;
-    for (const gstest::SiteItem &item : site.shopItems())
-        for (const gstest::SitePicture &picture : item.pictures)
-            pictures << picture.address;
+    const QStringList pictures = pictureAddresses(site);
     const double picturesSeconds =
-        runAria2(aria2Input(work.path(), QStringLiteral("pictures.txt"), pictures),
-                 work.filePath(QStringLiteral("aria-pictures")), home, exitCode);
+        runAria2(pictures, work.filePath(QStringLiteral("aria-pictures")), home, kWorkers, exitCode);
     const int picturesFiles = countFiles(work.filePath(QStringLiteral("aria-pictures")));
     const double sameSeconds =
-        runAria2(aria2Input(work.path(), QStringLiteral("all.txt"), harvestAddresses),
-                 work.filePath(QStringLiteral("aria-all")), home, exitCode);
+        runAria2(harvestAddresses, work.filePath(QStringLiteral("aria-all")), home, kWorkers, exitCode);
     const int sameFiles = countFiles(work.filePath(QStringLiteral("aria-all")));
 
     // The harvest's floor under the latency: the crawl's pages one after the other, then every

@@ -4,13 +4,13 @@
 // Compared with the physical floor, computed in the same run: every request's latency plus the
 // time its bytes take over loopback (measured here with one large answer), shared by 5 workers.
 // Then 1,000 items at the same sizes (no latency) for the peak resident memory.
+#include "ShopRace.h"
 #include "support/IsolatedHome.h"
 #include "support/LoopbackHttpServer.h"
 
 #include "gleanshot/core/IStatusMonitor.h"
 #include "gleanshot/harvest/IDownloadContext.h"
 #include "gleanshot/harvest/ItemProcessor.h"
-#include "gleanshot/http/HttpClient.h"
 #include "gleanshot/tasks/DownloadRun.h"
 #include "gleanshot/tasks/IItemProcessing.h"
 #include "gleanshot/tasks/ThreadPool.h"
@@ -149,33 +149,6 @@ Shop serveShop(gstest::LoopbackHttpServer &shop, gstest::LoopbackHttpServer &des
     return result;
 }
 
-// Loopback bytes per second for one client fetch of a large answer (the best of three).
-double loopbackBytesPerSecond(gstest::LoopbackHttpServer &server)
-{
-    const QByteArray big = jpegBlob(16 * 1024 * 1024, 99);
-    server.on("/probe.bin", gstest::Answer::ok(big, "application/octet-stream"));
-    double best = 0;
-    for (int round = 0; round < 3; ++round) {
-        HttpClient client;
-        QElapsedTimer clock;
-        clock.start();
-        client.fetch(server.url(QStringLiteral("/probe.bin")), 1);
-        best = std::max(best, big.size() / (clock.nsecsElapsed() / 1e9));
-    }
-    return best;
-}
-
-double peakResidentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return -1;
-}
-
 // Runs every item of the shop, all ticked, into a fresh run folder; returns the seconds taken.
 double runItems(const Shop &shop, PageProcessing &processing, const QString &runFolder, int *picturesWritten)
 {
@@ -220,7 +193,7 @@ int main(int argc, char **argv)
     for (int b = 0; b < kBlobs; ++b)
         blobs << jpegBlob(50 * 1024 + int(sizes() % (150 * 1024 + 1)), b);
 
-    const double bytesPerSecond = loopbackBytesPerSecond(shopServer);
+    const double bytesPerSecond = gsbench::loopbackBytesPerSecond(shopServer);
     const Shop timed = serveShop(shopServer, descServer, blobs, kTimedItems, kLatencyMs, 0);
     double floorSeconds = 0;
     for (qint64 bytes : timed.answerBytes)
@@ -239,13 +212,13 @@ int main(int argc, char **argv)
                 kTimedItems * (1 + kDetailPictures + kDescriptionPictures));
     std::printf("  run: %.2f s   floor: %.2f s   ratio: %.3f   (target: within %.2f)  %s\n", seconds, floorSeconds,
                 ratio, kTargetRatio, ratio <= kTargetRatio ? "met" : "NOT MET");
-    std::printf("  peak resident memory after the %d-item run: %.1f MB\n", kTimedItems, peakResidentMegabytes());
+    std::printf("  peak resident memory after the %d-item run: %.1f MB\n", kTimedItems, gsbench::peakResidentMegabytes());
     QDir(work.path() + QStringLiteral("/timed")).removeRecursively();
 
     const Shop large = serveShop(shopServer, descServer, blobs, kMemoryItems, 0, kTimedItems);
     PageProcessing largeProcessing(monitor, shopServer.host(), descServer.host(), kMemoryItems);
     const double largeSeconds = runItems(large, largeProcessing, work.path() + QStringLiteral("/large"), &written);
-    const double peak = peakResidentMegabytes();
+    const double peak = gsbench::peakResidentMegabytes();
     std::printf("  %d items (no latency): %.2f s, pictures written: %d\n", kMemoryItems, largeSeconds, written);
     std::printf("  peak resident memory: %.1f MB   (target: under %.0f MB for %d items)  %s\n", peak,
                 kTargetMegabytes, kMemoryItems, peak >= 0 && peak < kTargetMegabytes ? "met" : "NOT MET");
