@@ -383,6 +383,11 @@ int comparisonRun()
                 int(harvestAddresses.size()), int(thumbnails.size()));
     std::printf("  floor:                          %7.2f s  (crawl %.2f s + run %.2f s)\n", floorSeconds, crawlFloor,
                 runFloor);
+    // The coarser floor that shares every request, the crawl's and the thumbnails' too, among the
+    // workers as if they could run side by side.
+    const double sharedFloor = harvestAddresses.size() * (kLatencyMs / 1000.0 + kPictureBytes / bytesPerSecond) / kWorkers;
+    std::printf("  all requests x (latency + transfer) / workers: %.2f s (harvest / it: %.3f)\n", sharedFloor,
+                (figures.crawlSeconds + figures.runSeconds) / sharedFloor);
     std::printf("  aria2c -j%d, the pictures only:  %7.2f s  %d addresses, %d files (its floor %.2f s, ratio %.2f)\n",
                 kWorkers, picturesSeconds, int(pictures.size()), picturesFiles, picturesFloor,
                 picturesSeconds / picturesFloor);
