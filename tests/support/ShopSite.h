@@ -18,6 +18,7 @@
 // by the NginxServer fixture from the routes below.
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -118,6 +119,10 @@ private:
     QList<SiteItem> m_items;
     QString m_error;
 };
+
+// Every file below a folder (a run folder, a grab folder), by its path relative to the folder, with
+// its bytes: what a harvest wrote, to be compared with the site's files.
+QMap<QString, QByteArray> filesBelow(const QString &folder);
 
 // A GIF89a of `width` × `height` pixels; `pixel(x, y)` gives a palette index 0..127 into
 // `palette` (128 RGB colours). Written uncompressed (LZW codes that never grow past 8 bits).
