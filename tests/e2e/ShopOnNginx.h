@@ -108,7 +108,6 @@ protected:
         ASSERT_TRUE(QDir().mkpath(downloadDir()));
         SettingsStore::instance().update([this](AppSettings &settings) {
             gleanshot::settings_field::store(settings.downloadDir, downloadDir());
-            settings.displayMode = 1; // the table: the thumbnails are the item list suite's matter
         });
     }
 
