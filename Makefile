@@ -62,6 +62,7 @@ TSAN_SUITES += test_platform
 TSAN_SUITES += test_browser_cookies
 TSAN_SUITES += test_cli
 TSAN_SUITES += test_downloadview
+TSAN_SUITES += test_e2e
 
 test: build
 	ctest --preset default -j$$(nproc)

@@ -18,6 +18,7 @@ class BrowserPageGrabTest : public ShopOnNginx
 
 TEST_F(BrowserPageGrabTest, TheListingPageShownIsSavedIntoTheDownloadFolder)
 {
+    GS_SKIP_WITHOUT_ENGINE();
     const QString page = QStringLiteral("http://%1/search.htm?search=y&v=1&pageNo=2").arg(site->shopHost());
     CHtmlShowView browserPage(nullptr, page);
     browserPage.setStatusMonitor(&monitor);

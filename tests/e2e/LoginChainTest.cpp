@@ -28,6 +28,7 @@ protected:
 
 TEST_F(LoginChainTest, MembersPagesAreReadOnlyAfterTheLoginOnTheBrowserPage)
 {
+    GS_SKIP_WITHOUT_ENGINE();
     CHtmlShowView browserPage(nullptr, site->shopAddress());
     browserPage.resize(900, 600);
     browserPage.show();

@@ -29,6 +29,14 @@
 #include <memory>
 #include <set>
 
+// The browser engine (a prebuilt Chromium) cannot run under ThreadSanitizer; the tests that show
+// pages skip there, the others run.
+#if defined(__SANITIZE_THREAD__)
+#define GS_SKIP_WITHOUT_ENGINE() GTEST_SKIP() << "the browser engine does not run under ThreadSanitizer"
+#else
+#define GS_SKIP_WITHOUT_ENGINE() static_cast<void>(0)
+#endif
+
 namespace e2e {
 
 inline QByteArray fileBytes(const QString &path)
