@@ -77,20 +77,21 @@ bool DownloadRun::launch(const std::function<void()> &body)
 void DownloadRun::runDownload(IStatusMonitor &monitor, const QString &runDirectory, const QList<Row> &rows,
                               const Ended &ended)
 {
-    int made = 0;
+    // The tasks reach the pool only once the queue page has been emptied: a task that started
+    // earlier would report rows that the emptying then wipes (on a fast server, whole items).
+    QList<DownloadTask *> made;
     for (int row = 0; row < rows.size(); ++row) {
         const int position = row + 1;
         const QString name = DownloadTask::itemNameFromFirstColumn(rows[row].firstColumn);
         if (rows[row].ticked) {
-            monitor.setItemTotal(made);
+            monitor.setItemTotal(static_cast<int>(made.size()));
             auto *task = new DownloadTask;
             task->setItemIndex(position);
             task->setItemAddress(rows[row].itemAddress);
             task->setItemName(name);
             task->setDownloadDir(runDirectory);
             task->setView(&m_processing);
-            m_pool.addTask(task);
-            ++made;
+            made.append(task);
             monitor.setOverallText(addedText(position, name));
         } else {
             monitor.setOverallText(ignoredText(position, name));
@@ -98,8 +99,10 @@ void DownloadRun::runDownload(IStatusMonitor &monitor, const QString &runDirecto
         if (monitor.isCancelRequested())
             break;
     }
-    monitor.setItemTotal(made);
+    monitor.setItemTotal(static_cast<int>(made.size()));
     monitor.showQueueCleared();
+    for (DownloadTask *task : made)
+        m_pool.addTask(task);
     finish(monitor, waitForPool(monitor), runDirectory, ended);
 }
 
