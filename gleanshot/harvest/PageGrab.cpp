@@ -5,6 +5,8 @@
 #include "gleanshot/harvest/PictureDownload.h"
 #include "gleanshot/harvest/PictureNaming.h"
 
+#include <utility>
+
 namespace {
 
 const QString kHttpPrefix = QStringLiteral("http://");
@@ -24,17 +26,62 @@ QString lowerCaseCopy(const QString &text)
     return lower;
 }
 
-// Where the address of the tag at `tag` starts, or -1 when the scan has to stop.
-qsizetype addressStart(const QString &lower, qsizetype tag, qsizetype tagEnd)
+// The first place at or after a position where one marker stands, for a scan that only moves
+// forward: an answer is remembered and reused as long as it still lies ahead, so every stretch of
+// the text is searched once for each marker and the whole scan stays linear.
+class ForwardFinder
 {
-    const qsizetype lazy = lower.indexOf(kLazyMarker, tag);
-    if (lazy >= 0 && lazy < tagEnd)
-        return lazy + kLazyMarker.size();
-    const qsizetype source = lower.indexOf(kSourceMarker, tag);
-    if (source < 0 || source + kSourceMarker.size() > tagEnd)
-        return -1;
-    return source + kSourceMarker.size();
-}
+public:
+    ForwardFinder(const QString &text, QString marker) : m_text(text), m_marker(std::move(marker)) {}
+
+    // Same result as text.indexOf(marker, from).
+    qsizetype from(qsizetype position)
+    {
+        const bool stillValid = m_searched && position >= m_searchedFrom
+                                && (m_found < 0 || m_found >= position);
+        if (!stillValid) {
+            m_found = m_text.indexOf(m_marker, position);
+            m_searchedFrom = position;
+            m_searched = true;
+        }
+        return m_found;
+    }
+
+private:
+    const QString &m_text;
+    QString m_marker;
+    bool m_searched = false;
+    qsizetype m_searchedFrom = 0;
+    qsizetype m_found = -1;
+};
+
+// The markers of one page grab's scan over the lower-case copy of the page.
+struct GrabScan
+{
+    explicit GrabScan(const QString &lower)
+        : imageTag(lower, kImageTag), tagEnd(lower, QString(kTagEnd)), lazy(lower, kLazyMarker),
+          source(lower, kSourceMarker), quote(lower, QString(kQuote))
+    {
+    }
+
+    // Where the address of the tag at `tag` starts, or -1 when the scan has to stop.
+    qsizetype addressStart(qsizetype tag, qsizetype end)
+    {
+        const qsizetype lazyAt = lazy.from(tag);
+        if (lazyAt >= 0 && lazyAt < end)
+            return lazyAt + kLazyMarker.size();
+        const qsizetype sourceAt = source.from(tag);
+        if (sourceAt < 0 || sourceAt + kSourceMarker.size() > end)
+            return -1;
+        return sourceAt + kSourceMarker.size();
+    }
+
+    ForwardFinder imageTag;
+    ForwardFinder tagEnd;
+    ForwardFinder lazy;
+    ForwardFinder source;
+    ForwardFinder quote;
+};
 
 } // namespace
 
@@ -55,20 +102,21 @@ QString grabBaseAddress(const QString &pageAddress)
 QStringList findPagePictures(const QString &pageSource, const QString &baseAddress)
 {
     const QString lower = lowerCaseCopy(pageSource);
+    GrabScan scan(lower);
     QStringList addresses;
-    for (qsizetype tag = lower.indexOf(kImageTag); tag > 0;) {
-        const qsizetype tagEnd = lower.indexOf(kTagEnd, tag);
+    for (qsizetype tag = scan.imageTag.from(0); tag > 0;) {
+        const qsizetype tagEnd = scan.tagEnd.from(tag);
         if (tagEnd < 0)
             break;
-        const qsizetype start = addressStart(lower, tag, tagEnd);
+        const qsizetype start = scan.addressStart(tag, tagEnd);
         if (start < 0)
             break;
-        const qsizetype quote = lower.indexOf(kQuote, start);
+        const qsizetype quote = scan.quote.from(start);
         if (quote < 0)
             break;
         const QString address = pageSource.mid(start, quote - start);
         addresses.append(address.startsWith(kHttpPrefix) ? address : baseAddress + address);
-        tag = lower.indexOf(kImageTag, quote);
+        tag = scan.imageTag.from(quote);
     }
     return addresses;
 }
@@ -76,6 +124,8 @@ QStringList findPagePictures(const QString &pageSource, const QString &baseAddre
 void savePagePicture(QString address, QString folder)
 {
     const FetchedPicture picture = fetchPicture(address);
+    if (picture.tooLarge)
+        return;
     const PictureFileName parts = pictureFileName(address, picture.contentType);
     const QString fileName =
         withoutDotComponents(sanitizeName(parts.stem) + QLatin1Char('.') + parts.extension);

@@ -23,7 +23,8 @@ FetchedPicture fetchPicture(const QString &address)
 {
     HttpClient client;
     client.fetch(address, 0);
-    return {client.getBody(), vk::platform::ansiToWide(client.getHeader("Content-Type"))};
+    return {client.getBody(), vk::platform::ansiToWide(client.getHeader("Content-Type")),
+            client.answerTooLarge()};
 }
 
 void writePicture(const QString &folder, const QString &path, const QByteArray &body)
@@ -61,6 +62,8 @@ void downloadPicture(int pictureNumber, IDownloadContext &view, int fileListPosi
                      const AppSettings &settings)
 {
     const FetchedPicture picture = fetchPicture(entry.address);
+    if (picture.tooLarge)
+        return;
 
     PictureNameInputs inputs;
     inputs.pictureNumber = pictureNumber;

@@ -9,11 +9,13 @@ struct AppSettings;
 class IDownloadContext;
 
 // A picture as the server answered: the body, whatever the outcome of the fetch (redirects
-// followed), and the Content-Type value converted from the ANSI code page.
+// followed), and the Content-Type value converted from the ANSI code page. An answer past the
+// client's body cap comes back empty and marked, and is not to be written at all.
 struct FetchedPicture
 {
     QByteArray body;
     QString contentType;
+    bool tooLarge = false;
 };
 FetchedPicture fetchPicture(const QString &address);
 

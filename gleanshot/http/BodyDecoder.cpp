@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 
 namespace gleanshot::http {
 
@@ -30,12 +31,46 @@ int inflateSlice(z_stream &stream, const char *slice, qsizetype length, QByteArr
         if (result == Z_DATA_ERROR || result == Z_MEM_ERROR)
             return result;
         const qsizetype produced = qsizetype(outBuffer.size()) - qsizetype(stream.avail_out);
-        output.append(reinterpret_cast<const char *>(outBuffer.data()), produced);
+        if (!appendWithinCap(output, QByteArrayView(outBuffer.data(), produced)))
+            return Z_MEM_ERROR;
     } while (stream.avail_out == 0);
     return result;
 }
 
+// Decodes the whole input; the result as inflateBody gives it.
+int inflateAll(z_stream &stream, const QByteArray &compressed, QByteArray &output)
+{
+    int result = Z_OK;
+    for (qsizetype offset = 0; offset < compressed.size(); offset += kInflateBlockSize) {
+        const qsizetype length = std::min<qsizetype>(kInflateBlockSize, compressed.size() - offset);
+        result = inflateSlice(stream, compressed.constData() + offset, length, output);
+        if (result == Z_DATA_ERROR || result == Z_MEM_ERROR)
+            return result;
+        if (result == Z_STREAM_END)
+            break;
+    }
+    return result == Z_STREAM_END ? Z_OK : Z_DATA_ERROR;
+}
+
+// The room a buffer of `size` bytes is given when `needed` no longer fits.
+qsizetype grownCapacity(qsizetype size, qsizetype needed)
+{
+    constexpr qsizetype kMinimumStep = 64 * 1024;
+    return std::min(kMaxBodyBytes, std::max(needed, size + std::max(kMinimumStep, size / 8)));
+}
+
 } // namespace
+
+bool appendWithinCap(QByteArray &buffer, QByteArrayView bytes)
+{
+    const qsizetype needed = buffer.size() + bytes.size();
+    if (bytes.size() > kMaxBodyBytes || needed > kMaxBodyBytes)
+        return false;
+    if (needed > buffer.capacity())
+        buffer.reserve(grownCapacity(buffer.size(), needed));
+    buffer.append(bytes);
+    return true;
+}
 
 int inflateBody(const QByteArray &compressed, QByteArray &output)
 {
@@ -44,19 +79,14 @@ int inflateBody(const QByteArray &compressed, QByteArray &output)
     if (initResult != Z_OK)
         return initResult;
 
-    int result = Z_OK;
-    for (qsizetype offset = 0; offset < compressed.size(); offset += kInflateBlockSize) {
-        const qsizetype length = std::min<qsizetype>(kInflateBlockSize, compressed.size() - offset);
-        result = inflateSlice(stream, compressed.constData() + offset, length, output);
-        if (result == Z_DATA_ERROR || result == Z_MEM_ERROR) {
-            inflateEnd(&stream);
-            return result;
-        }
-        if (result == Z_STREAM_END)
-            break;
+    int result = Z_MEM_ERROR;
+    try {
+        result = inflateAll(stream, compressed, output);
+    } catch (const std::bad_alloc &) {
+        result = Z_MEM_ERROR;
     }
     inflateEnd(&stream);
-    return result == Z_STREAM_END ? Z_OK : Z_DATA_ERROR;
+    return result;
 }
 
 } // namespace gleanshot::http

@@ -1,10 +1,13 @@
 #include "gleanshot/http/HttpClient.h"
 
+#include "gleanshot/http/AnswerReader.h"
 #include "gleanshot/http/BodyDecoder.h"
 #include "gleanshot/http/CharsetTransferUtil.h"
 #include "gleanshot/http/ReceiveBuffer.h"
 #include "veneerkit/platform/CodePage.h"
 #include "veneerkit/socket/RootException.h"
+
+#include <zlib.h>
 
 #include <algorithm>
 
@@ -16,10 +19,6 @@ namespace {
 constexpr unsigned kHttpPort = 80;
 constexpr int kReceiveBlockSize = 1024;
 constexpr qsizetype kSchemeLength = 7;   // "http://", dropped without a test
-// A "Content-Length" only sizes the body's first allocation (the answer still ends when the server
-// closes); larger claims are not trusted with more than this.
-constexpr qsizetype kMaxPreallocation = 64 * 1024 * 1024;
-const QByteArray kHeaderBlockEnd = "\r\n\r\n";
 
 constexpr const char *kAcceptLine =
     "Accept: image/gif, image/jpeg, image/pjpeg, image/pjpeg, application/x-shockwave-flash, "
@@ -29,24 +28,32 @@ constexpr const char *kUserAgentRest =
     "/4.0 (compatible; MSIE 8.0; Windows NT 5.1; Trident/4.0; .NET CLR 1.1.4322; .NET CLR 3.0.4506.2152; "
     ".NET CLR 3.5.30729; LEN2; .NET CLR 2.0.50727; .NET4.0C; .NET4.0E)\r\n";
 
-char asciiLower(char c)
+// CR, LF and the other control bytes, which outside text must never bring into a request line
+// or header.
+bool isControlByte(char c)
 {
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
 }
 
-bool equalsIgnoringAsciiCase(const QByteArray &a, const QByteArray &b)
+bool holdsControlByte(const QByteArray &bytes)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return asciiLower(x) == asciiLower(y); });
+    return std::any_of(bytes.begin(), bytes.end(), isControlByte);
 }
 
-// The decimal number at the start of `text` (no sign, no blanks); 0 when there is none.
-int leadingNumber(const QByteArray &text)
+// The bytes with every control byte written as %XX, as browsers send such addresses.
+QByteArray percentEncodeControls(const QByteArray &bytes)
 {
-    int value = 0;
-    for (qsizetype i = 0; i < text.size() && text[i] >= '0' && text[i] <= '9' && value < 100000; ++i)
-        value = value * 10 + (text[i] - '0');
-    return value;
+    if (!holdsControlByte(bytes))
+        return bytes;
+    QByteArray encoded;
+    for (const char c : bytes) {
+        if (isControlByte(c))
+            encoded += '%' + QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(2, '0').toUpper();
+        else
+            encoded += c;
+    }
+    return encoded;
 }
 
 } // namespace
@@ -87,11 +94,7 @@ QByteArray HttpClient::getBody() const
 
 QByteArray HttpClient::getHeader(const QByteArray &name) const
 {
-    for (const auto &header : m_headers) {
-        if (equalsIgnoringAsciiCase(header.first, name))
-            return header.second;
-    }
-    return {};
+    return gleanshot::http::findHeader(m_headers, name);
 }
 
 int HttpClient::getPageText(QString &text) const
@@ -109,7 +112,7 @@ QString HttpClient::getUrl() const
 void HttpClient::addCookie(const QString &text)
 {
     const QByteArray bytes = wideToAnsi(text);
-    if (!m_cookies.contains(bytes))
+    if (!holdsControlByte(bytes) && !m_cookies.contains(bytes))
         m_cookies.append(bytes);
 }
 
@@ -142,13 +145,14 @@ int HttpClient::sendRequest(const QString &address)
     m_body.clear();
     m_headers.clear();
     m_statusCode = 0;
-    m_headerBlockFound = false;
-    m_searchedUpTo = 0;
+    m_answerTooLarge = false;
     if (slash == 0)
         return -1;
 
     const QString host = rest.left(slash);
     exchange(host, buildRequest(rest.mid(slash), host));
+    if (m_answerTooLarge)
+        return -1;
     return decodeBody();
 }
 
@@ -159,15 +163,16 @@ QByteArray HttpClient::buildRequest(const QString &path, const QString &host) co
         cookieText += cookie + "; ";
     const bool withCookies = !cookieText.isEmpty();
 
-    // Path and host are sent as the address holds them; nothing is escaped. Cookie entries are
-    // byte strings already and go out unchanged.
-    QByteArray request = wideToAnsi(QStringLiteral("GET ") + path + QStringLiteral(" HTTP/1.0\r\n"));
+    // Path and host are sent as the address holds them, but for control bytes, which are
+    // percent-encoded so that no outside text can end a line. Cookie entries are byte strings
+    // already (without control bytes) and go out unchanged.
+    QByteArray request = "GET " + percentEncodeControls(wideToAnsi(path)) + " HTTP/1.0\r\n";
     request += kAcceptLine;
     request += "Accept-Language: zh-cn\r\n";
     request += withCookies ? "User-Agent: Mozilla" : "User-Agent: Tarnwell";
     request += kUserAgentRest;
     request += "Accept-Encoding: gzip, deflate\r\n";
-    request += "Host:" + wideToAnsi(host) + "\r\n";
+    request += "Host:" + percentEncodeControls(wideToAnsi(host)) + "\r\n";
     if (withCookies)
         request += "Cookie: " + cookieText + "\r\n";
     request += "\r\n";
@@ -176,79 +181,38 @@ QByteArray HttpClient::buildRequest(const QString &path, const QString &host) co
 
 void HttpClient::exchange(const QString &host, const QByteArray &request)
 {
+    gleanshot::http::AnswerReader answer;
     try {
         m_socket.Create();
         m_socket.Connect(host, kHttpPort);
         m_socket.Send(request.constData(), int(request.size()), 0);   // all bytes, or it raises
-        receiveAnswer();
+        receiveAnswer(answer);
     } catch (const RootException &error) {
+        takeAnswer(answer);
         m_body += wideToAnsi(error.what());
     }
     m_socket.Close();
 }
 
-void HttpClient::receiveAnswer()
+// Reads until the server closes, or until the answer has grown past the body cap (the fetch then
+// fails with nothing kept).
+void HttpClient::receiveAnswer(gleanshot::http::AnswerReader &answer)
 {
     ReceiveBuffer incoming(m_socket);
     for (;;) {
         const QByteArrayView block = incoming.receive(kReceiveBlockSize);
-        if (block.isEmpty())
-            return;
-        m_body.append(block);
-        if (!m_headerBlockFound) {
-            m_headerBlockFound = parseHeaders(std::max<qsizetype>(0, m_searchedUpTo - 3));
-            if (m_headerBlockFound)
-                preallocateBody();
-        }
+        if (block.isEmpty() || !answer.append(block))
+            break;
     }
+    takeAnswer(answer);
 }
 
-void HttpClient::preallocateBody()
+void HttpClient::takeAnswer(gleanshot::http::AnswerReader &answer)
 {
-    bool valid = false;
-    const qsizetype announced = getHeader("Content-Length").trimmed().toLongLong(&valid);
-    if (valid && announced > m_body.size())
-        m_body.reserve(std::min(announced, kMaxPreallocation));
-}
-
-// Looks for the empty line that ends the header block, from `searchFrom` on (the bytes before it
-// have been searched already, so the whole answer is searched once). When found, the block is
-// split off the body and parsed.
-bool HttpClient::parseHeaders(qsizetype searchFrom)
-{
-    const qsizetype end = m_body.indexOf(kHeaderBlockEnd, searchFrom);
-    if (end < 0) {
-        m_searchedUpTo = m_body.size();
-        return false;
-    }
-    const QByteArray block = m_body.left(end);
-    m_body.remove(0, end + kHeaderBlockEnd.size());
-    // The bytes now in the body lay behind the first match and have not been searched yet; they
-    // are searched with the next block that arrives.
-    m_searchedUpTo = 0;
-    if (block.isEmpty())
-        return false;
-    parseHeaderLines(block);
-    return true;
-}
-
-void HttpClient::parseHeaderLines(const QByteArray &block)
-{
-    const qsizetype statusEnd = block.indexOf("\r\n");
-    const QByteArray statusLine = statusEnd < 0 ? block : block.left(statusEnd);
-    m_statusCode = leadingNumber(statusLine.mid(9));
-    if (statusEnd < 0)
-        return;
-    for (qsizetype start = statusEnd + 2; start <= block.size();) {
-        qsizetype lineEnd = block.indexOf("\r\n", start);
-        if (lineEnd < 0)
-            lineEnd = block.size();
-        const QByteArray line = block.mid(start, lineEnd - start);
-        const qsizetype colon = line.indexOf(':');
-        if (colon >= 0)
-            m_headers.append({line.left(colon), line.mid(colon + 1)});
-        start = lineEnd + 2;
-    }
+    m_answerTooLarge = answer.tooLarge();
+    m_statusCode = answer.statusCode();
+    m_headers = answer.takeHeaders();
+    m_body = answer.takeBody();
 }
 
 int HttpClient::decodeBody()
@@ -257,9 +221,14 @@ int HttpClient::decodeBody()
     if (encoding != QLatin1String("gzip") && encoding != QLatin1String("deflate"))
         return 0;
     QByteArray decoded;
-    if (decompressBody(m_body, decoded) != 0)
+    const int result = decompressBody(m_body, decoded);
+    if (result == Z_MEM_ERROR) {   // past the body cap, or out of memory: nothing is kept
+        m_body = QByteArray();
+        m_answerTooLarge = true;
+    }
+    if (result != 0)
         return -1;
-    m_body = decoded;
+    m_body = std::move(decoded);
     return 0;
 }
 
@@ -292,7 +261,7 @@ QString HttpClient::resolveLocation(const QString &fetchAddress, const QString &
 void HttpClient::collectSetCookies()
 {
     for (const auto &header : m_headers) {
-        if (header.first == "Set-Cookie")
+        if (header.first == "Set-Cookie" && !holdsControlByte(header.second))
             m_cookies.append(header.second);
     }
 }

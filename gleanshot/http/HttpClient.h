@@ -5,6 +5,7 @@
 //
 // A fetch never throws: socket failures (RootException) are caught and their text is appended to
 // the body. One client is used by one thread at a time.
+#include "gleanshot/http/AnswerReader.h"
 #include "gleanshot/http/IDocumentProcess.h"
 #include "veneerkit/socket/CTimeSocket.h"
 
@@ -41,8 +42,12 @@ public:
     int getPageText(QString &text) const;
     // The trimmed address of the latest request (after redirects: the last hop).
     QString getUrl() const;
+    // Whether the latest answer's body, as received or as decoded, passed the body cap
+    // (gleanshot::http::kMaxBodyBytes). Its fetch then failed and the body is empty.
+    bool answerTooLarge() const { return m_answerTooLarge; }
 
-    // Appends the text (in the ANSI code page) to the cookies sent, unless the same bytes are there.
+    // Appends the text (in the ANSI code page) to the cookies sent, unless the same bytes are there
+    // or it holds a control character (which could end the Cookie line).
     void addCookie(const QString &text);
     void clearCookies();
     // The receiver told at the end of every fetch; null for none. Not owned.
@@ -53,15 +58,13 @@ public:
     void setCancelCheck(std::function<bool()> check);
 
 private:
-    using HeaderList = QList<QPair<QByteArray, QByteArray>>;
+    using HeaderList = gleanshot::http::AnswerHeaders;
 
     int sendRequest(const QString &address);
     QByteArray buildRequest(const QString &path, const QString &host) const;
     void exchange(const QString &host, const QByteArray &request);
-    void receiveAnswer();
-    void preallocateBody();
-    bool parseHeaders(qsizetype searchFrom);
-    void parseHeaderLines(const QByteArray &block);
+    void receiveAnswer(gleanshot::http::AnswerReader &answer);
+    void takeAnswer(gleanshot::http::AnswerReader &answer);
     int decodeBody();
     QString getContentCharset() const;
     int decompressBody(const QByteArray &compressed, QByteArray &output);
@@ -77,8 +80,7 @@ private:
     QString m_currentUrl;
     IDocumentProcess *m_receiver = nullptr;
     int m_statusCode = 0;
-    bool m_headerBlockFound = false;
-    qsizetype m_searchedUpTo = 0;   // body bytes already searched for the end of the header block
+    bool m_answerTooLarge = false;
 
 protected:
     // A client that talks through `socket` instead of its own (tests script answers this way, piece

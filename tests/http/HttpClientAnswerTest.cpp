@@ -113,8 +113,9 @@ TEST_F(HttpClientAnswerTest, EmptyHeaderBlockIsDroppedAndSearchStartsAgainWithNe
         QByteArray header;
         QByteArray body;
     } cases[] = {
+        // However the answer is split, the leading empty lines are dropped the same way.
         {"4-byte blocks", 4, " 1", "xy"},
-        {"one block", 1024, "", "HTTP/1.0 200 OK\r\nA: 1\r\n\r\nxy"},
+        {"one block", 1024, " 1", "xy"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -109,12 +109,20 @@ const std::map<quint32, const char *> &availablePages()
     return pages;
 }
 
+// Where a substitute goes in the output. Text to bytes puts it in the initial shift state, so
+// that on a stateful page (UTF-7, ISO-2022-JP) it is never read as part of a shifted sequence;
+// bytes to text has no output state, and resetting the input state would misread what follows.
+enum class Substitute { AsIs, InInitialShiftState };
+
 // One conversion over a descriptor of this thread. It ends by returning the descriptor to its
 // initial shift state, so the next conversion on it starts clean.
 class Converter
 {
 public:
-    explicit Converter(iconv_t handle) : m_handle(handle) {}
+    explicit Converter(iconv_t handle, Substitute placement = Substitute::AsIs)
+        : m_handle(handle), m_placement(placement)
+    {
+    }
     Converter(const Converter &) = delete;
     Converter &operator=(const Converter &) = delete;
 
@@ -133,6 +141,8 @@ public:
             const size_t dropped = std::min(inLeft, skipBad(errno, input, inLeft));
             input += dropped;
             inLeft -= dropped;
+            if (m_placement == Substitute::InInitialShiftState)
+                flush(out);
             appendBad(out);
         }
         flush(out);
@@ -161,6 +171,7 @@ private:
     }
 
     iconv_t m_handle;
+    Substitute m_placement;
 };
 
 void appendUtf16(std::string &out, char16_t unit)
@@ -284,7 +295,7 @@ bool wideToMultiByte(quint32 codePage, const QString &text, QByteArray *out)
     if (!descriptor)
         return false;
     const std::string &substitute = descriptor->questionMark;
-    Converter fromUtf16(descriptor->handle);
+    Converter fromUtf16(descriptor->handle, Substitute::InInitialShiftState);
     const char *input = reinterpret_cast<const char *>(text.utf16());
     const size_t inputBytes = static_cast<size_t>(text.size()) * 2;
     std::string bytes;

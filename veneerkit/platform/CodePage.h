@@ -10,8 +10,10 @@
 namespace vk::platform {
 
 // The code page used wherever the system speaks of the thread's ANSI code page: GB18030 (54936),
-// a superset of GBK, so text written on a Chinese system reads the same and every character
-// round-trips.
+// a superset of GBK, so text written on a Chinese system reads the same. Nearly every character
+// round-trips; glibc's converter leaves 24 private-use code points unconvertible (U+E78D..U+E796,
+// U+E816..U+E818, U+E81E, U+E826, U+E82B, U+E82C, U+E831, U+E832, U+E83B, U+E843, U+E854, U+E855,
+// U+E864, whose GB18030 codes now stand for standard characters): they become '?'.
 inline constexpr quint32 kAnsiCodePage = 54936;
 VENEERKIT_API quint32 threadAnsiCodePage();
 
