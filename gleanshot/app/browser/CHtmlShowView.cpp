@@ -3,6 +3,7 @@
 #include "gleanshot/app/browser/GrabStatusRelay.h"
 #include "gleanshot/core/SettingsStore.h"
 #include "gleanshot/harvest/PageGrab.h"
+#include "veneerkit/skin/WindowsCodes.h"
 #include "veneerkit/platform/Threading.h"
 #include "veneerkit/platform/UiThread.h"
 #include "veneerkit/skin/SkinTheme.h"
@@ -82,7 +83,7 @@ CHtmlShowView::CHtmlShowView(QWidget *parent, const QString &firstAddress)
       m_link(new GrabLink, [](GrabLink *link) { link->deleteLater(); })
 {
     m_link->view = this;
-    SetWindowStyle(SkinTheme::kChildPageStyle);
+    SetWindowStyle(vk::kChildPageStyle);
     createControls();
     resize(MapDialogRect(QRect(0, 0, kTemplateWidth, kTemplateHeight)).size());
 }
