@@ -315,7 +315,7 @@ void CImageDownloadDlg::showBasicSettings()
 void CImageDownloadDlg::showAdvancedSettings()
 {
     if (dialogsAllowed())
-        ::showAdvancedSettings(SettingsStore::instance(), this);
+        gleanshot::showAdvancedSettings(SettingsStore::instance(), this);
 }
 
 // ---- Close protocol ----
