@@ -56,7 +56,10 @@ protected:
     }
     bool queueButtonsAre(const char *states)
     {
-        return waitUntil([&] { return queueButtons() == QLatin1String(states); }, 10000);
+        const bool reached = waitUntil([&] { return queueButtons() == QLatin1String(states); }, 10000);
+        if (!reached)
+            ADD_FAILURE() << "queue buttons " << queueButtons().toStdString() << ", not " << states;
+        return reached;
     }
     // The modal dialog that `action` opens, closed again at once; nullptr when none opens.
     QString modalOpenedBy(const std::function<void()> &action)

@@ -49,6 +49,8 @@ constexpr int kPageBottom = 3;
 constexpr int kTabsMargin = 10;
 constexpr int kTabsBottomGap = 25;
 constexpr int kStatusBarHeight = 22;
+// How often status texts of other threads reach the status bar.
+constexpr int kStatusSyncMs = 40;
 // The strips of the client area that the window paints; the rest lies under the tab control.
 constexpr int kBottomStrip = 30;
 
@@ -82,6 +84,8 @@ CImageDownloadDlg::CImageDownloadDlg(std::unique_ptr<IBrowserPage> browserView,
     m_closeTimer.setInterval(kCloseTimerMs);
     m_closeTimer.setObjectName(QString::number(kCloseTimerId));
     connect(&m_closeTimer, &QTimer::timeout, this, &CImageDownloadDlg::onCloseTick);
+    m_statusTimer.setInterval(kStatusSyncMs);
+    connect(&m_statusTimer, &QTimer::timeout, this, &CImageDownloadDlg::onStatusTick);
     connect(&m_tabs, &CNormTabCtrl::selectionChanged, this, &CImageDownloadDlg::onTabSelected);
 }
 
@@ -91,6 +95,9 @@ CImageDownloadDlg::~CImageDownloadDlg()
     m_statusBarReady.store(false);
     m_closing.store(1);
     m_closeTimer.stop();
+    m_statusTimer.stop();
+    // The rows go under the window's lock, after the last worker that wrote one let go of it.
+    m_queueView.clearEntries();
 }
 
 void CImageDownloadDlg::buildMenu()
@@ -138,6 +145,7 @@ bool CImageDownloadDlg::OnInitDialog()
 {
     CGrayDialogEx::OnInitDialog();
     m_statusBarReady.store(true);
+    m_statusTimer.start();
 
     const QString about = LoadResourceString(kAboutStringId);
     if (!about.isEmpty()) {
@@ -391,28 +399,35 @@ void CImageDownloadDlg::setStatusText(QString text)
 {
     if (!m_statusBarReady.load())
         return;
-    bool callPending;
     {
         std::lock_guard<std::mutex> hold(m_statusTextMutex);
         m_statusText = QString(text.constData(), text.size());
-        callPending = m_statusTextPending;
-        m_statusTextPending = true;
     }
-    // A call already on its way shows this text too, since it reads the latest one.
-    if (!callPending || vk::platform::isUiThread())
-        vk::platform::callOnUiThread(&m_statusBar, [this] { applyStatusText(); });
+    if (vk::platform::isUiThread()) {
+        applyStatusText();
+        return;
+    }
+    // A worker never waits for the interface thread here: the next tick of the status timer shows
+    // the latest text, so reports faster than the eye are merged.
+    m_statusTextPending.store(true);
 }
 
 void CImageDownloadDlg::applyStatusText()
 {
+    m_statusTextPending.store(false);
     QString latest;
     {
         std::lock_guard<std::mutex> hold(m_statusTextMutex);
         latest = QString(m_statusText.constData(), m_statusText.size());
-        m_statusTextPending = false;
     }
     if (m_statusBarReady.load())
         m_statusBar.setText(latest);
+}
+
+void CImageDownloadDlg::onStatusTick()
+{
+    if (m_statusTextPending.load())
+        applyStatusText();
 }
 
 void CImageDownloadDlg::reportProgress(quint32 workerId, QString item, QString message, int itemIndex,

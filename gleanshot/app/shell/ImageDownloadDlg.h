@@ -3,9 +3,11 @@
 // with a tab control of three pages (the browser, the download page, the download queue) and a
 // one-line status bar; it is the program's IStatusMonitor.
 //
-// Threads: every IStatusMonitor operation may be called from any thread. The flags are atomics;
-// status-bar and page changes reach the interface thread through vk::platform::callOnUiThread,
-// never while the window's own lock is held.
+// Threads: every IStatusMonitor operation may be called from any thread. The flags are atomics.
+// A status text from another thread never waits: the latest one is shown by a 40 ms timer of the
+// interface thread (as the queue page does with its rows). Page changes (the queue brought to the
+// front, a continue) reach the interface thread through vk::platform::callOnUiThread, never while
+// the window's own lock is held.
 //
 // Closing (the frame's close button, the system menu, "退出"): when nothing is working the
 // window closes at once. Otherwise the cancel and closing flags are set together, the waiting
@@ -130,6 +132,7 @@ private:
     bool dialogsAllowed() const;
     void updateMenuStates();
     void applyStatusText();
+    void onStatusTick();
     bool nothingWorking() const;
     void withdrawWaitingTasks();
     void onCloseTick();
@@ -151,10 +154,11 @@ private:
     // The status bar exists from the window's initialisation until its destruction begins.
     std::atomic<bool> m_statusBarReady{false};
     bool m_pagesPlaced = false;
-    // The latest status text and whether a call to show it is on its way to the interface thread:
-    // reports faster than the interface thread shows them are merged into the latest one.
+    // The latest status text (a copy of its own, made and read under the mutex) and whether one
+    // from another thread waits for the status timer.
     std::mutex m_statusTextMutex;
     QString m_statusText;
-    bool m_statusTextPending = false;
+    std::atomic<bool> m_statusTextPending{false};
+    QTimer m_statusTimer;
     QTimer m_closeTimer;
 };

@@ -1,0 +1,6 @@
+#include "gleanshot/app/shell/ProgramPages.h"
+
+CImageDownloadApp::Pages programPages()
+{
+    return {makeProgramBrowserPage, makeProgramDownloadPage};
+}
