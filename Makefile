@@ -11,6 +11,8 @@ DEB_PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-webengine-dev libgl-dev z
                 clang libclang-rt-14-dev
 # Fuzzing (make fuzz): clang, and libclang-rt-14-dev for the libFuzzer and sanitizer runtimes of
 # -fsanitize=fuzzer.
+# gleanshot-cli: help2man makes its manual page from --help; aria2 is what bench_cli races against.
+DEB_PACKAGES += help2man aria2
 empty :=
 space := $(empty) $(empty)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -57,6 +59,8 @@ TSAN_SUITES += test_queueview
 TSAN_SUITES += test_platform
 TSAN_SUITES += test_browser_cookies
 TSAN_SUITES += test_mainwindow
+ASAN_SUITES += test_cli
+TSAN_SUITES += test_cli
 
 test: build
 	ctest --preset default -j$$(nproc)

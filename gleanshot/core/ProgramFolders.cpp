@@ -4,7 +4,12 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <mutex>
+
 namespace {
+
+std::mutex g_folderNameMutex;
+QString g_folderName; // empty: the module base name
 
 QString programFilePath()
 {
@@ -15,7 +20,7 @@ QString programFilePath()
 
 QString inFolderNamedAfterProgram(QStandardPaths::StandardLocation location)
 {
-    return QStandardPaths::writableLocation(location) + QLatin1Char('/') + moduleBaseName();
+    return QStandardPaths::writableLocation(location) + QLatin1Char('/') + folderBaseName();
 }
 
 } // namespace
@@ -38,6 +43,22 @@ QString moduleBaseName()
 {
     static const QString name = moduleBaseNameOf(programFilePath());
     return name;
+}
+
+QString folderBaseName()
+{
+    {
+        std::lock_guard guard(g_folderNameMutex);
+        if (!g_folderName.isEmpty())
+            return g_folderName;
+    }
+    return moduleBaseName();
+}
+
+void useFolderBaseName(const QString &name)
+{
+    std::lock_guard guard(g_folderNameMutex);
+    g_folderName = name;
 }
 
 QString settingsDirectory()

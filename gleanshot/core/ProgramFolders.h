@@ -12,8 +12,14 @@ QString moduleBaseName();
 // Without such a "/" the name is empty.
 QString moduleBaseNameOf(const QString &programPath);
 
-// ~/.config (or $XDG_CONFIG_HOME), "/" and the module base name. Nothing is created.
+// The name the two folders below are named after: the module base name, unless a program that
+// shares another program's folders (the command-line harvester shares the window program's)
+// has set one with useFolderBaseName before the folders are first asked for.
+QString folderBaseName();
+void useFolderBaseName(const QString &name);
+
+// ~/.config (or $XDG_CONFIG_HOME), "/" and the folder base name. Nothing is created.
 QString settingsDirectory();
 
-// ~/Documents (the documents folder), "/" and the module base name. Nothing is created.
+// ~/Documents (the documents folder), "/" and the folder base name. Nothing is created.
 QString defaultDownloadDirectory();

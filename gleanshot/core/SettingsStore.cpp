@@ -59,8 +59,16 @@ QString SettingsStore::settingsFilePath()
     return settingsFilePathLocked();
 }
 
+void SettingsStore::useSettingsFile(const QString &path)
+{
+    std::lock_guard guard(m_mutex);
+    m_settingsFile = path;
+}
+
 QString SettingsStore::settingsFilePathLocked()
 {
+    if (!m_settingsFile.isEmpty())
+        return m_settingsFile;
     if (m_settingsDir.isEmpty()) {
         m_settingsDir = settingsDirectory();
         makeDirectoryTree(m_settingsDir);

@@ -38,8 +38,11 @@ public:
     // Runs `edit` on the record under the lock; `edit` must not call back into the store.
     void update(const std::function<void(AppSettings &)> &edit);
 
-    // The settings folder (created and cached on first use), "/" and "init.cfg".
+    // The settings folder (created and cached on first use), "/" and "init.cfg"; or the file set
+    // with useSettingsFile.
     QString settingsFilePath();
+    // Loads from and saves to this file instead (its folder is not created).
+    void useSettingsFile(const QString &path);
     // Reads up to 4440 bytes of the file over the record; a shorter file overwrites only its
     // leading bytes. A missing or unreadable file leaves the record as it is.
     void load();
@@ -58,7 +61,8 @@ public:
 private:
     QString settingsFilePathLocked();
 
-    mutable std::mutex m_mutex; // guards both fields
+    mutable std::mutex m_mutex; // guards the fields
     QString m_settingsDir;
+    QString m_settingsFile; // set by useSettingsFile; empty: init.cfg in the settings folder
     AppSettings m_record;
 };

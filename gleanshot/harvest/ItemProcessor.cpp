@@ -31,9 +31,11 @@ class ItemRun
 {
 public:
     ItemRun(qint32 listPosition, IDownloadContext &context, IStatusMonitor &monitor,
-            QString descriptionHost, AppSettings settings)
+            QString descriptionHost, AppSettings settings, const PictureDownloadHooks &hooks,
+            const std::function<void(int, int)> &pageFetched)
         : m_listPosition(listPosition), m_context(context), m_monitor(monitor),
-          m_descriptionHost(std::move(descriptionHost)), m_settings(settings)
+          m_descriptionHost(std::move(descriptionHost)), m_settings(settings), m_hooks(hooks),
+          m_pageFetched(pageFetched)
     {
     }
 
@@ -56,6 +58,8 @@ private:
     IStatusMonitor &m_monitor;
     QString m_descriptionHost;
     const AppSettings m_settings;
+    const PictureDownloadHooks &m_hooks;
+    const std::function<void(int, int)> &m_pageFetched;
 
     HttpClient m_client;
     QString m_page;
@@ -88,6 +92,8 @@ void ItemRun::run(const QString &itemAddress, const QString &itemName, const QSt
 
     m_client.fetch(itemAddress, 0);
     m_client.getPageText(m_page);
+    if (m_pageFetched)
+        m_pageFetched(m_client.statusCode(), m_client.socketErrorCode());
     if (cancelled())
         return;
     report(QStringLiteral("开始解析宝贝数据"));
@@ -189,7 +195,7 @@ void ItemRun::downloadAll()
         const PictureEntry &entry = m_entries.at(i);
         report(QStringLiteral(" 正在下载图:[%1/%2]").arg(i + 1).arg(count), i, count);
         downloadPicture(i + 1, m_context, m_listPosition + 1, entry.albumName,
-                        pictureKindName(entry.kind), entry, m_settings);
+                        pictureKindName(entry.kind), entry, m_settings, m_hooks);
     }
     report(QStringLiteral(" 下载完毕:[%1/%2]").arg(count).arg(count), count, count);
 }
@@ -211,9 +217,13 @@ QString pictureKindName(qint32 kind)
 }
 
 void processItem(qint32 listPosition, QString itemAddress, QString itemName, QString runDirectory,
-                 IDownloadContext &context, IStatusMonitor &monitor, QString descriptionHost)
+                 IDownloadContext &context, IStatusMonitor &monitor, QString descriptionHost,
+                 const PictureDownloadHooks *pictureHooks,
+                 const std::function<void(int statusCode, int socketError)> &pageFetched)
 {
+    static const PictureDownloadHooks noHooks;
     ItemRun item(listPosition, context, monitor, std::move(descriptionHost),
-                 SettingsStore::instance().snapshot());
+                 SettingsStore::instance().snapshot(), pictureHooks ? *pictureHooks : noHooks,
+                 pageFetched);
     item.run(itemAddress, itemName, runDirectory);
 }

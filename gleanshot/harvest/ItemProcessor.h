@@ -8,8 +8,11 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 class IDownloadContext;
 class IStatusMonitor;
+struct PictureDownloadHooks;
 
 // "主图", "细节描述图" or "详细描述图"; empty for an unknown kind.
 QString pictureKindName(qint32 kind);
@@ -19,6 +22,10 @@ QString pictureKindName(qint32 kind);
 // counts of the run; the monitor receives every report and is asked for cancel at fixed points.
 // descriptionHost names the server of the description script inside the item page. The naming
 // settings are a copy of the process-wide store's record, taken when the item starts.
+// `pictureHooks` (optional, not owned) are handed to every picture's download; `pageFetched`
+// (optional) is told the status code and socket error code of the item page's fetch.
 void processItem(qint32 listPosition, QString itemAddress, QString itemName, QString runDirectory,
                  IDownloadContext &context, IStatusMonitor &monitor,
-                 QString descriptionHost = QString::fromLatin1(gleanshot::marketplace::kDescriptionHost));
+                 QString descriptionHost = QString::fromLatin1(gleanshot::marketplace::kDescriptionHost),
+                 const PictureDownloadHooks *pictureHooks = nullptr,
+                 const std::function<void(int statusCode, int socketError)> &pageFetched = {});

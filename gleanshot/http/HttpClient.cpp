@@ -146,6 +146,7 @@ int HttpClient::sendRequest(const QString &address)
     m_headers.clear();
     m_statusCode = 0;
     m_answerTooLarge = false;
+    m_socketError = 0;
     if (slash == 0)
         return -1;
 
@@ -189,6 +190,7 @@ void HttpClient::exchange(const QString &host, const QByteArray &request)
         receiveAnswer(answer);
     } catch (const RootException &error) {
         takeAnswer(answer);
+        m_socketError = error.GetErrorCode();
         m_body += wideToAnsi(error.what());
     }
     m_socket.Close();

@@ -45,6 +45,11 @@ public:
     // Whether the latest answer's body, as received or as decoded, passed the body cap
     // (gleanshot::http::kMaxBodyBytes). Its fetch then failed and the body is empty.
     bool answerTooLarge() const { return m_answerTooLarge; }
+    // The status code of the latest answer (after redirects: the last hop's); 0 without one.
+    int statusCode() const { return m_statusCode; }
+    // The socket error code (10060 timed out, 10061 refused, ...) that ended the latest request
+    // early; 0 when the socket did not fail.
+    int socketErrorCode() const { return m_socketError; }
 
     // Appends the text (in the ANSI code page) to the cookies sent, unless the same bytes are there
     // or it holds a control character (which could end the Cookie line).
@@ -81,6 +86,7 @@ private:
     IDocumentProcess *m_receiver = nullptr;
     int m_statusCode = 0;
     bool m_answerTooLarge = false;
+    int m_socketError = 0;
 
 protected:
     // A client that talks through `socket` instead of its own (tests script answers this way, piece
