@@ -51,6 +51,8 @@ ASAN_SUITES += test_itemlist
 ASAN_SUITES += test_dialogs
 ASAN_SUITES += test_queueview
 ASAN_SUITES += test_browser_cookies
+ASAN_SUITES += test_downloadview
+ASAN_SUITES += test_cli
 ASAN_SUITES += test_mainwindow
 TSAN_SUITES := test_tasks test_socket test_charset test_http test_settings test_naming test_item test_grab
 TSAN_SUITES += test_crawl
@@ -58,9 +60,9 @@ TSAN_SUITES += test_itemlist
 TSAN_SUITES += test_queueview
 TSAN_SUITES += test_platform
 TSAN_SUITES += test_browser_cookies
-TSAN_SUITES += test_mainwindow
-ASAN_SUITES += test_cli
 TSAN_SUITES += test_cli
+TSAN_SUITES += test_downloadview
+TSAN_SUITES += test_mainwindow
 
 test: build
 	ctest --preset default -j$$(nproc)

@@ -187,6 +187,14 @@ int ThreadPool::busyWorkerCount()
         std::count_if(m_workers.begin(), m_workers.end(), [](Worker *worker) { return worker->m_busy.load(); }));
 }
 
+bool ThreadPool::isIdle()
+{
+    DefaultMutexLocker locker(m_mutex);
+    return m_queue.empty() && std::none_of(m_workers.begin(), m_workers.end(), [](Worker *worker) {
+               return worker->m_firstTask != nullptr || worker->m_currentTask != nullptr;
+           });
+}
+
 int ThreadPool::liveWorkerCount()
 {
     DefaultMutexLocker locker(m_mutex);

@@ -77,6 +77,9 @@ public:
     // the tasks pass back to the caller. Running tasks are not touched.
     void withdrawQueued(QList<IMonitor *> &tasks);
     int busyWorkerCount();
+    // True when no task waits in the queue and no worker holds one (handed over, running or not
+    // yet deleted); taken under the lock, so a task between queue and worker still counts.
+    bool isIdle();
     // Number of live workers (busy or about to leave).
     int liveWorkerCount();
 
