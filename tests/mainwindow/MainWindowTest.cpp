@@ -209,13 +209,13 @@ TEST_F(MainWindow, QueueComesToTheFrontFromAWorkerWithOrWithoutItsRows)
     EXPECT_FALSE(browser->page()->isVisible());
     EXPECT_FALSE(download->page()->isVisible());
     EXPECT_EQ(window->queueView().entryCount(), 1) << "showQueue keeps the rows";
-    EXPECT_EQ(queueButtons(), QStringLiteral("1010"));
+    EXPECT_TRUE(queueButtonsAre("1010"));
 
     window->tabs().SetCurSel(0);
     onWorker([&] { window->showQueueCleared(); });
     EXPECT_EQ(window->tabs().GetCurSel(), 2);
     EXPECT_EQ(window->queueView().entryCount(), 0) << "showQueueCleared empties them";
-    EXPECT_EQ(queueButtons(), QStringLiteral("1010"));
+    EXPECT_TRUE(queueButtonsAre("1010"));
 }
 
 // A whole run through the queue page's buttons: pause takes the waiting item back, continue
@@ -293,6 +293,30 @@ TEST_F(MainWindow, DialogCommandsAreRefusedAndDisabledDuringACrawl)
     window->OnMenuCommand(32783);
     EXPECT_EQ(download->basicSettingsShown, 1);
     EXPECT_EQ(modalOpenedBy([&] { window->OnMenuCommand(32784); }), QStringLiteral("CAdvanceSetDlg"));
+}
+
+} // namespace
+
+namespace {
+
+// On a fast connection a whole run can end before the interface thread brings the queue to the
+// front; the rows of that run must survive.
+TEST_F(MainWindow, ARunThatEndsBeforeTheQueueComesToTheFrontKeepsItsRows)
+{
+    window->show();
+    window->reportProgress(1, QStringLiteral("old"), QStringLiteral("m"), 99, 1, 1);   // a previous run's row
+    download->startRun(4, 1, 30);   // each item reports once, 30 ms after it starts
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));   // the interface thread looks away
+    ASSERT_TRUE(waitUntil([&] { return !download->isRunActive(); }));
+    ASSERT_TRUE(queueButtonsAre("0001"));
+    EXPECT_EQ(window->tabs().GetCurSel(), 2);
+    CListCtrlEx *table = window->queueView().table();
+    ASSERT_TRUE(waitUntil([&] { return table->GetItemCount() == 4; })) << table->GetItemCount();
+    QStringList indices;
+    for (int row = 0; row < 4; ++row)
+        indices << table->GetItemText(row, 0);
+    indices.sort();
+    EXPECT_EQ(indices, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}));
 }
 
 } // namespace

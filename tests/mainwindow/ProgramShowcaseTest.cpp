@@ -73,7 +73,8 @@ TEST(ProgramShowcase, EachTabTheMenuARunAndTheAboutDialog)
     AppSettings &settings = SettingsStore::instance().settings();
     const QByteArray dir = (work.path() + QStringLiteral("/pictures")).toUtf8();
     std::memcpy(settings.downloadDir, dir.constData(), size_t(dir.size()));
-    settings.threadCount = 2;
+    settings.threadCount = 1;   // a run slow enough to be photographed
+    ASSERT_TRUE(QDir().mkpath(QString::fromUtf8(dir)));
     SettingsStore::instance().save();
     {
         KeepFolderClosed opener;
@@ -108,8 +109,11 @@ TEST(ProgramShowcase, EachTabTheMenuARunAndTheAboutDialog)
 
         view->button(CDownloadView::IDC_START_DOWNLOAD)->click();
         ASSERT_TRUE(waitUntil([&] { return window.queueView().entryCount() >= 3; }, 30000));
+        window.queueView().button(CDownloadQueueView::kPauseId)->click();   // held for the picture
         save(screenShotOf(&window), "main-queue-run.png");
         ASSERT_TRUE(waitUntil([&] { return !view->isRunActive(); }, 30000));
+        window.queueView().button(CDownloadQueueView::kContinueId)->click();
+        ASSERT_TRUE(waitUntil([&] { return !view->isRunActive() && view->pausedTaskCount() == 0; }, 30000));
 
         QTimer::singleShot(800, [&] {
             if (QWidget *about = QApplication::activeModalWidget()) {

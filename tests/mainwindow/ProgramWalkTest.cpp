@@ -161,7 +161,10 @@ TEST_F(ProgramWalk, CrawlUntickStartPauseContinueAndEveryPictureOnDisk)
     gstest::ShopSiteOptions options;
     options.searchPages = 3;
     options.itemsPerPage = 4;
-    openProgram(options, 1);   // one worker: the pause finds items waiting
+    options.detailPictures = 1;
+    options.descriptionPictures = 1;
+    options.pictureBytes = 1024 * 1024;   // a run long enough for a pause to find items waiting
+    openProgram(options, 1);
     crawlTheShop();
     const int items = int(site->shopItems().size());
     ASSERT_EQ(items, 12);
@@ -172,6 +175,7 @@ TEST_F(ProgramWalk, CrawlUntickStartPauseContinueAndEveryPictureOnDisk)
     ASSERT_TRUE(waitUntil([&] { return window->queueView().isVisible(); })) << "the queue comes to the front";
     EXPECT_EQ(window->tabs().GetCurSel(), 2);
     EXPECT_FALSE(view->isVisible());
+    ASSERT_TRUE(queueButtonsAre("1010"));
     ASSERT_TRUE(waitUntil([&] { return window->queueView().entryCount() >= 1; }));
     window->queueView().button(1046)->click();   // 暂停
     ASSERT_TRUE(queueButtonsAre("0100")) << queueButtons().toStdString();

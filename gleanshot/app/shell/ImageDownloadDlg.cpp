@@ -260,12 +260,16 @@ void CImageDownloadDlg::showOnlyPage(int index)
 
 void CImageDownloadDlg::bringQueueToFront(bool clearRows)
 {
-    vk::platform::callOnUiThread(this, [this, clearRows] {
+    // The rows and the buttons change at once, on the calling thread (the queue page takes both
+    // from any thread): the run's tasks are already working, and on a fast connection a whole run
+    // can end before the interface thread gets round to the tab, so a clear made there would wipe
+    // the rows of the run itself.
+    if (clearRows)
+        m_queueView.clearEntries();
+    m_queueView.showRunStarted();
+    vk::platform::callOnUiThread(this, [this] {
         m_tabs.SetCurSel(kQueuePage);
         showOnlyPage(kQueuePage);
-        if (clearRows)
-            m_queueView.clearEntries();
-        m_queueView.showRunStarted();
     });
 }
 
