@@ -121,7 +121,8 @@ protected:
     QList<QByteArray> sitePictures(int position) const
     {
         QList<QByteArray> contents;
-        for (const gstest::SitePicture &picture : site->shopItems().at(position - 1).pictures)
+        const QList<gstest::SiteItem> items = site->shopItems();
+        for (const gstest::SitePicture &picture : items.at(position - 1).pictures)
             contents << readFile(site->root() + QLatin1Char('/') + picture.file);
         std::sort(contents.begin(), contents.end());
         return contents;
