@@ -54,6 +54,7 @@ ASAN_SUITES += test_browser_cookies
 ASAN_SUITES += test_downloadview
 ASAN_SUITES += test_cli
 ASAN_SUITES += test_mainwindow
+ASAN_SUITES += test_programwalk
 TSAN_SUITES := test_tasks test_socket test_charset test_http test_settings test_naming test_item test_grab
 TSAN_SUITES += test_crawl
 TSAN_SUITES += test_itemlist

@@ -2,7 +2,7 @@
 // window with both real pages over a generated shop on loopback is photographed on each tab, with
 // a menu open, during a run on the queue page and with the About dialog. Without MAIN_SHOT_DIR the
 // test is skipped: it needs a display that shows pop-up menus and the browser engine.
-#include "WindowFixture.h"
+#include "WalkSupport.h"
 
 #include "gleanshot/app/DownloadView.h"
 #include "gleanshot/app/ImageTreeCtrl.h"
@@ -12,7 +12,9 @@
 #include "support/NginxServer.h"
 #include "support/ShopSite.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QTimer>
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>

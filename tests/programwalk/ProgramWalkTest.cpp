@@ -2,7 +2,7 @@
 // loopback: the download tab, a crawl of three listing pages, one item unticked, a run watched on
 // the queue page, paused and continued, and every album and picture on disk checked. And a close
 // in the middle of a run that leaves no picture half-written.
-#include "WindowFixture.h"
+#include "WalkSupport.h"
 
 #include "gleanshot/app/DownloadView.h"
 #include "gleanshot/app/ImageTreeCtrl.h"
@@ -82,7 +82,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(downloadDir()));
         SettingsStore::instance().save();
 
-        window = std::make_unique<CImageDownloadDlg>(std::make_unique<FakeBrowserPage>(), makeProgramDownloadPage());
+        window = std::make_unique<CImageDownloadDlg>(std::make_unique<BlankBrowserPage>(), makeProgramDownloadPage());
         view = qobject_cast<CDownloadView *>(window->downloadView().page());
         ASSERT_NE(view, nullptr);
         view->setFolderOpener(&opener);
