@@ -1,7 +1,7 @@
 // The single item page reader: parseSingleItemPage over a fuzzed page (read as UTF-8, and as
-// Latin-1 so that every byte value stands for one character). A picture address is non-empty text
-// of the page up to a closing quote behind the main picture block; the item address comes back
-// unchanged; the name is the title's text or "name".
+// Latin-1 so that every byte value stands for one character). A picture address is the non-empty
+// value of a "src" attribute of the page; the item address comes back unchanged; the name is the
+// title's text or "name".
 #include "gleanshot/harvest/ListingPages.h"
 #include "support/FuzzCheck.h"
 #include "support/FuzzInputs.h"
@@ -18,7 +18,7 @@ void checkItemPage(const QString &page)
     FUZZ_CHECK(item->itemAddress == kItemAddress);
     FUZZ_CHECK(!item->pictureAddress.isEmpty());
     FUZZ_CHECK(!item->pictureAddress.contains(QLatin1Char('"')));
-    FUZZ_CHECK(page.indexOf(item->pictureAddress, page.indexOf(QStringLiteral("id=\"J_ImgBooth\""))) > 0);
+    FUZZ_CHECK(page.contains(QStringLiteral("src=\"") + item->pictureAddress + QLatin1Char('"')));
     FUZZ_CHECK(item->name == QLatin1String("name")
                || page.contains(QStringLiteral("<title>") + item->name + QStringLiteral("</title>")));
 }
