@@ -1,5 +1,8 @@
 // Throughput of the thread pool against five plain threads that take the same tasks from a
-// mutex-guarded queue: 100,000 trivial tasks, and 2,000 tasks that each sleep 1 ms.
+// mutex-guarded queue: 100,000 trivial tasks, and 2,000 tasks that each sleep 1 ms. The two take
+// turns in every round, so a busy machine slows both alike; the best round of each counts, and the
+// load average is printed with the figures. Target: the pool at least 0.9 of the plain threads.
+#include "LoadAverage.h"
 #include "gleanshot/tasks/IInfo.h"
 #include "gleanshot/tasks/RootMonitor.h"
 #include "gleanshot/tasks/ThreadPool.h"
@@ -16,7 +19,7 @@
 namespace {
 
 constexpr int kWorkers = 5;
-constexpr int kRounds = 3;
+constexpr int kRounds = 7;
 
 using Clock = std::chrono::steady_clock;
 
@@ -144,8 +147,9 @@ void compare(const char *label, int tasks, bool sleeps)
 
 int main()
 {
-    std::printf("%d workers, best of %d rounds each\n", kWorkers, kRounds);
+    std::printf("%d workers, best of %d rounds each, load average %s\n", kWorkers, kRounds, gleanshot::bench::loadAverage().c_str());
     compare("100000 trivial tasks", 100000, false);
     compare("2000 tasks of 1 ms", 2000, true);
+    std::printf("target: trivial tasks ratio at least 0.9\n");
     return 0;
 }
