@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -129,24 +130,44 @@ double plainThreadsSeconds(int tasks, bool sleeps)
     return seconds;
 }
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Best rate of each side, the ratio of the two, and the median of the rounds' own ratios (each
+// round runs both sides back to back, so its ratio is least touched by a load that comes and goes).
 void compare(const char *label, int tasks, bool sleeps)
 {
     double bestPool = 1e9;
     double bestPlain = 1e9;
+    std::vector<double> roundRatios;
     for (int round = 0; round < kRounds; ++round) {
-        bestPool = std::min(bestPool, poolSeconds(tasks, sleeps));
-        bestPlain = std::min(bestPlain, plainThreadsSeconds(tasks, sleeps));
+        const double pool = poolSeconds(tasks, sleeps);
+        const double plain = plainThreadsSeconds(tasks, sleeps);
+        bestPool = std::min(bestPool, pool);
+        bestPlain = std::min(bestPlain, plain);
+        roundRatios.push_back(plain / pool);
     }
     const double poolRate = tasks / bestPool;
     const double plainRate = tasks / bestPlain;
-    std::printf("%-22s pool %10.0f tasks/s   plain threads %10.0f tasks/s   ratio %.3f\n", label,
-                poolRate, plainRate, poolRate / plainRate);
+    std::printf("%-22s pool %10.0f tasks/s   plain threads %10.0f tasks/s   ratio %.3f   median of rounds %.3f\n",
+                label, poolRate, plainRate, poolRate / plainRate, median(roundRatios));
 }
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+    // "--only pool|plain": one round of the trivial tasks on one side, for a profiler or strace.
+    if (argc == 3 && std::string(argv[1]) == "--only") {
+        const bool pool = std::string(argv[2]) == "pool";
+        const double seconds = pool ? poolSeconds(100000, false) : plainThreadsSeconds(100000, false);
+        std::printf("%s: %.0f tasks/s\n", argv[2], 100000 / seconds);
+        return 0;
+    }
     std::printf("%d workers, best of %d rounds each, load average %s\n", kWorkers, kRounds, gleanshot::bench::loadAverage().c_str());
     compare("100000 trivial tasks", 100000, false);
     compare("2000 tasks of 1 ms", 2000, true);
