@@ -8,9 +8,9 @@ PRESET      ?= default
 DEB_PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-webengine-dev libgl-dev zlib1g-dev libsqlite3-dev \
                 libgtest-dev libgmock-dev libbenchmark-dev python3 curl \
                 fonts-noto-cjk xvfb xauth imagemagick nginx \
-                clang libclang-rt-14-dev
+                clang libclang-rt-14-dev linux-perf
 # Fuzzing (make fuzz): clang, and libclang-rt-14-dev for the libFuzzer and sanitizer runtimes of
-# -fsanitize=fuzzer.
+# -fsanitize=fuzzer. Profiling the benchmarks (bench_fetch --client-only, bench_pool --only): linux-perf.
 # gleanshot-cli: help2man makes its manual page from --help; aria2 is what bench_cli races against.
 DEB_PACKAGES += help2man aria2
 empty :=
@@ -53,6 +53,8 @@ ASAN_SUITES += test_queueview
 ASAN_SUITES += test_browser_cookies
 ASAN_SUITES += test_downloadview
 ASAN_SUITES += test_cli
+ASAN_SUITES += test_mainwindow
+ASAN_SUITES += test_programwalk
 ASAN_SUITES += test_e2e
 TSAN_SUITES := test_tasks test_socket test_charset test_http test_settings test_naming test_item test_grab
 TSAN_SUITES += test_crawl
@@ -62,6 +64,7 @@ TSAN_SUITES += test_platform
 TSAN_SUITES += test_browser_cookies
 TSAN_SUITES += test_cli
 TSAN_SUITES += test_downloadview
+TSAN_SUITES += test_mainwindow
 TSAN_SUITES += test_e2e
 
 test: build

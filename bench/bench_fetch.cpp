@@ -1,6 +1,8 @@
 // Fetch throughput of HttpClient against Debian's curl: a 32 MiB body, plain and gzip, served by the
 // loopback test server; both clients fetch from the same server in the same run.
-// Prints MB/s of each (best of several rounds) and the ratio HttpClient / curl.
+// Prints MB/s of each (best of several rounds), the ratio HttpClient / curl and the load average.
+// Target: a ratio of at least 0.9 for plain and for gzip bodies.
+#include "LoadAverage.h"
 #include "gleanshot/http/HttpClient.h"
 #include "support/LoopbackHttpServer.h"
 
@@ -120,10 +122,20 @@ int main(int argc, char **argv)
 
     const QString plainUrl = server.url("/plain");
     const QString gzipUrl = server.url("/gzip");
+    // "--client-only plain|gzip": only HttpClient's fetches, many rounds, for a profiler.
+    if (argc == 3 && QByteArray(argv[1]) == "--client-only") {
+        const bool gzipped = QByteArray(argv[2]) == "gzip";
+        for (int round = 0; round < 25 * kRounds; ++round) {
+            if (!fetchWithClient(gzipped ? gzipUrl : plainUrl, body))
+                return 1;
+        }
+        return 0;
+    }
     int failures = 0;
     failures += report("plain", bestRate([&] { return fetchWithClient(plainUrl, body); }),
                        bestRate([&] { return fetchWithCurl(plainUrl, false, body.size()); }));
     failures += report("gzip", bestRate([&] { return fetchWithClient(gzipUrl, body); }),
                        bestRate([&] { return fetchWithCurl(gzipUrl, true, gzip.size()); }));
+    std::printf("target: ratio at least 0.9 for each; load average %s\n", gleanshot::bench::loadAverage().c_str());
     return failures == 0 ? 0 : 1;
 }

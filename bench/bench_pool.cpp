@@ -1,5 +1,8 @@
 // Throughput of the thread pool against five plain threads that take the same tasks from a
-// mutex-guarded queue: 100,000 trivial tasks, and 2,000 tasks that each sleep 1 ms.
+// mutex-guarded queue: 100,000 trivial tasks, and 2,000 tasks that each sleep 1 ms. The two take
+// turns in every round, so a busy machine slows both alike; the best round of each counts, and the
+// load average is printed with the figures. Target: the pool at least 0.9 of the plain threads.
+#include "LoadAverage.h"
 #include "gleanshot/tasks/IInfo.h"
 #include "gleanshot/tasks/RootMonitor.h"
 #include "gleanshot/tasks/ThreadPool.h"
@@ -10,13 +13,14 @@
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
 constexpr int kWorkers = 5;
-constexpr int kRounds = 3;
+constexpr int kRounds = 7;
 
 using Clock = std::chrono::steady_clock;
 
@@ -126,26 +130,47 @@ double plainThreadsSeconds(int tasks, bool sleeps)
     return seconds;
 }
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Best rate of each side, the ratio of the two, and the median of the rounds' own ratios (each
+// round runs both sides back to back, so its ratio is least touched by a load that comes and goes).
 void compare(const char *label, int tasks, bool sleeps)
 {
     double bestPool = 1e9;
     double bestPlain = 1e9;
+    std::vector<double> roundRatios;
     for (int round = 0; round < kRounds; ++round) {
-        bestPool = std::min(bestPool, poolSeconds(tasks, sleeps));
-        bestPlain = std::min(bestPlain, plainThreadsSeconds(tasks, sleeps));
+        const double pool = poolSeconds(tasks, sleeps);
+        const double plain = plainThreadsSeconds(tasks, sleeps);
+        bestPool = std::min(bestPool, pool);
+        bestPlain = std::min(bestPlain, plain);
+        roundRatios.push_back(plain / pool);
     }
     const double poolRate = tasks / bestPool;
     const double plainRate = tasks / bestPlain;
-    std::printf("%-22s pool %10.0f tasks/s   plain threads %10.0f tasks/s   ratio %.3f\n", label,
-                poolRate, plainRate, poolRate / plainRate);
+    std::printf("%-22s pool %10.0f tasks/s   plain threads %10.0f tasks/s   ratio %.3f   median of rounds %.3f\n",
+                label, poolRate, plainRate, poolRate / plainRate, median(roundRatios));
 }
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
-    std::printf("%d workers, best of %d rounds each\n", kWorkers, kRounds);
+    // "--only pool|plain": one round of the trivial tasks on one side, for a profiler or strace.
+    if (argc == 3 && std::string(argv[1]) == "--only") {
+        const bool pool = std::string(argv[2]) == "pool";
+        const double seconds = pool ? poolSeconds(100000, false) : plainThreadsSeconds(100000, false);
+        std::printf("%s: %.0f tasks/s\n", argv[2], 100000 / seconds);
+        return 0;
+    }
+    std::printf("%d workers, best of %d rounds each, load average %s\n", kWorkers, kRounds, gleanshot::bench::loadAverage().c_str());
     compare("100000 trivial tasks", 100000, false);
     compare("2000 tasks of 1 ms", 2000, true);
+    std::printf("target: trivial tasks ratio at least 0.9\n");
     return 0;
 }

@@ -1,24 +1,12 @@
-// Program entry. Until the main window exists, a skinned placeholder window is shown.
-#include "veneerkit/skin/GrayDialogEx.h"
-#include "veneerkit/skin/WindowsCodes.h"
-
-#include <QApplication>
-#include <QLabel>
-#include <QVBoxLayout>
+// Program entry: the browser engine is prepared before the application object exists, then
+// start-up runs the main window until it closes.
+#include "gleanshot/app/browser/BrowserEngine.h"
+#include "gleanshot/app/shell/ImageDownloadApp.h"
+#include "gleanshot/app/shell/ProgramPages.h"
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("gleanshot"));
-
-    CGrayDialogEx window(QStringLiteral("MAIN"));
-    window.SetWindowStyle(vk::kMainWindowStyle);
-    window.setWindowTitle(QStringLiteral("gleanshot"));
-    window.resize(640, 420);
-    auto *layout = new QVBoxLayout(window.ClientArea());
-    auto *label = new QLabel(QStringLiteral("gleanshot"), window.ClientArea());
-    label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label);
-    window.show();
-    return app.exec();
+    prepareBrowserEngine();
+    CImageDownloadApp program(programPages());
+    return program.run(argc, argv);
 }

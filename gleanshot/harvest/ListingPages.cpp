@@ -126,9 +126,11 @@ std::optional<ListingItem> parseSingleItemPage(const QString &itemAddress, const
 
 qsizetype lastIndexOf(const QString &text, const QString &pattern)
 {
-    if (pattern.isEmpty())
+    if (pattern.isEmpty() || text.size() < pattern.size())
         return -1;
-    return text.lastIndexOf(pattern);
+    // From the last place a whole match can start: searched from the end of the text, Qt 6.4
+    // matches a one-character pattern U+0000 against the string's terminator and answers size().
+    return text.lastIndexOf(pattern, text.size() - pattern.size());
 }
 
 namespace gleanshot::harvest {

@@ -111,7 +111,7 @@ void AnswerReader::reserveAnnouncedLength()
     bool valid = false;
     const qsizetype announced = findHeader(m_headers, "Content-Length").trimmed().toLongLong(&valid);
     if (valid && announced > m_body.size())
-        m_body.reserve(std::min({announced, kMaxPreallocation, kMaxBodyBytes}));
+        reserveBody(m_body, std::min({announced, kMaxPreallocation, kMaxBodyBytes}));
 }
 
 void AnswerReader::dropAnswer()

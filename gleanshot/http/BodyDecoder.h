@@ -6,11 +6,15 @@
 
 namespace gleanshot::http {
 
-// Block size of the input slices and of the output buffer.
+// The least spare room the output is given before each call of inflate.
 inline constexpr int kInflateBlockSize = 16384;
 
 // The most bytes one answer's body may hold, as received and as decoded; an answer past it fails.
 inline constexpr qsizetype kMaxBodyBytes = qsizetype(256) * 1024 * 1024;
+
+// Gives the buffer room for at least `capacity` bytes in all (never less than it has); large
+// buffers are asked to be backed by huge pages.
+void reserveBody(QByteArray &buffer, qsizetype capacity);
 
 // Appends `bytes` to `buffer` unless the result would hold more than kMaxBodyBytes (then false,
 // buffer unchanged). The buffer grows in steps of an eighth of its size, not by doubling, so its

@@ -44,13 +44,16 @@ void ThreadPool::Worker::run()
 }
 
 // Deletes the finished task and, in the same hold of the lock, takes the oldest waiting one, so
-// that back-to-back tasks cost one round of the lock each.
+// that back-to-back tasks cost one round of the lock each. When there is none, the queue's
+// generation is noted, so the idle wait that follows need not look at the queue again first.
 void ThreadPool::Worker::finishTaskAndTakeNext()
 {
     DefaultMutexLocker locker(m_pool->m_mutex);
     deleteIfAutoDelete(m_currentTask);
     m_currentTask = nullptr;
-    m_pool->takeOldestTask(*this);
+    m_emptyAtGeneration.reset();
+    if (!m_pool->takeOldestTask(*this))
+        m_emptyAtGeneration = m_pool->m_queueGeneration.load();
 }
 
 bool ThreadPool::Worker::isAutoDelete()
@@ -303,8 +306,10 @@ bool ThreadPool::takeNextTask(Worker &worker)
 {
     if (m_state != State::Running)
         return false;
-    quint64 seenGeneration;
-    {
+    // Nothing was queued since the worker last found the queue empty: it still is (tasks only
+    // leave it otherwise), and the wait can begin without taking the lock.
+    quint64 seenGeneration = worker.m_emptyAtGeneration.value_or(0);
+    if (!worker.m_emptyAtGeneration || m_queueGeneration != seenGeneration) {
         DefaultMutexLocker locker(m_mutex);
         if (takeOldestTask(worker))
             return true;

@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <set>
 
 class DefaultThread;
@@ -51,6 +52,9 @@ public:
 
         IMonitor *m_firstTask;
         IMonitor *m_currentTask = nullptr;
+        // The queue's generation when the worker's last look found it empty; only its own thread
+        // uses it.
+        std::optional<quint64> m_emptyAtGeneration;
         std::atomic<bool> m_busy{false};
         std::atomic<bool> m_stopRequested{false};
         ThreadPool *m_pool;

@@ -182,10 +182,12 @@ void CTimeSocket::CancelBlockingCall()
     m_cancelled = true;
 }
 
+// The pump's clock is not restarted: it runs on across calls, so a peer that sends a byte now
+// and then, each ending one short wait, still cannot keep OnMessagePending (and with it the
+// cancel check) from running every 20 ms.
 void CTimeSocket::beginGuardedCall(quint32 timeout)
 {
     m_cancelled = false;
-    m_lastPump = std::chrono::steady_clock::now();
     SetTimeout(timeout);
 }
 
