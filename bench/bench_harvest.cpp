@@ -1,7 +1,8 @@
 // The program's own harvest of a generated shop (200 items x 10 pictures, every answer sent 30 ms
-// after its request by the benchmark's loopback servers): the download page offscreen with its own
-// pools, "获取宝贝" then "开始下载" on every row, the status reports going to a recording monitor
-// that also feeds the download queue page, which paints the rows as they change. Measured against
+// after its request by the benchmark's loopback servers): the program's main window offscreen with
+// both of its real pages (the browser on a blank page, the download page with its own pools), the
+// window as the status monitor; "获取宝贝" on the download tab, then "开始下载" on every row, the
+// queue page brought to the front and painting its rows as they change. Measured against
 // its own floor (the crawl's pages one after the other, then every request of the run at latency
 // plus transfer time, shared by the workers) and against aria2c -j5 fetching from the same servers
 // in the same run: the pictures only, then every address the harvest fetched. Also the longest
@@ -15,11 +16,13 @@
 #include "gleanshot/app/DownloadQueueView.h"
 #include "gleanshot/app/DownloadView.h"
 #include "gleanshot/app/ImageTreeCtrl.h"
+#include "gleanshot/app/browser/BrowserEngine.h"
+#include "gleanshot/app/shell/ImageDownloadDlg.h"
+#include "gleanshot/app/shell/ProgramPages.h"
 #include "gleanshot/core/AppSettings.h"
 #include "gleanshot/core/SettingsStore.h"
 #include "support/IsolatedHome.h"
 #include "support/NginxServer.h"
-#include "support/RecordingStatusMonitor.h"
 
 #include "veneerkit/skin/NormButton.h"
 
@@ -30,6 +33,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QMouseEvent>
 #include <QEventLoop>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -56,38 +60,6 @@ constexpr double kTargetPicturesRatio = 1.0;
 constexpr double kTargetSameAddressesRatio = 0.8;
 constexpr double kTargetStallMs = 50;
 constexpr double kTargetMegabytes = 150;
-
-// The main window's part in a run: every report recorded, the queue page fed from the reports.
-class QueueFeedingMonitor : public RecordingStatusMonitor
-{
-public:
-    explicit QueueFeedingMonitor(CDownloadQueueView &queue) : m_queue(queue) {}
-
-    void reportProgress(quint32 workerId, QString item, QString message, int itemIndex, int done,
-                        int total) override
-    {
-        RecordingStatusMonitor::reportProgress(workerId, item, message, itemIndex, done, total);
-        m_queue.updateEntry(workerId, item, message, itemIndex, done, total);
-    }
-    void downloadStarted() override
-    {
-        RecordingStatusMonitor::downloadStarted();
-        m_queue.showRunStarted();
-    }
-    void downloadFinished() override
-    {
-        RecordingStatusMonitor::downloadFinished();
-        m_queue.showRunFinished();
-    }
-    void showQueueCleared() override
-    {
-        RecordingStatusMonitor::showQueueCleared();
-        m_queue.clearEntries();
-    }
-
-private:
-    CDownloadQueueView &m_queue;
-};
 
 // The longest time between two ticks of a 2 ms timer on the interface thread, and the paint
 // events of the queue page.
@@ -167,26 +139,37 @@ struct HarvestFigures {
     QString endText;
 };
 
-// The program's pages as the main window holds them, offscreen, over the program's settings.
+// A left click in the middle of a rectangle of a widget, as the user's mouse gives it.
+void clickAt(QWidget &widget, const QPoint &point)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, point, widget.mapToGlobal(point), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, point, widget.mapToGlobal(point), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &press);
+    QCoreApplication::sendEvent(&widget, &release);
+}
+
+// The program's main window, offscreen, over the program's settings.
 class HarvestWindow
 {
 public:
-    explicit HarvestWindow(const QString &descriptionHost)
-        : m_monitor(m_queue), m_page(SettingsStore::instance()), m_watch(m_queue)
+    HarvestWindow(const QString &firstAddress, const QString &descriptionHost)
+        : m_window(makeProgramBrowserPage(firstAddress), makeProgramDownloadPage()),
+          m_page(*qobject_cast<CDownloadView *>(m_window.downloadView().page())), m_watch(m_window.queueView())
     {
-        m_queue.setOwner(&m_monitor);
-        m_queue.resize(900, 500);
-        m_queue.show();
-        m_page.setStatusMonitor(&m_monitor);
         m_page.setFolderOpener(&m_opener);
         m_page.setDescriptionHost(descriptionHost);
-        m_page.resize(1000, 640);
-        m_page.show();
+        m_window.resize(1100, 760);
+        m_window.show();
+        QRect tab;
+        if (m_window.tabs().GetItemRect(CImageDownloadDlg::kDownloadPage, &tab))
+            clickAt(m_window.tabs(), tab.center());
     }
     ~HarvestWindow()
     {
-        m_monitor.setFlag(RecordingStatusMonitor::Flag::Closing, true);
-        serveEventsUntil([this] { return !m_page.isBusy(); }, 60000);
+        m_window.OnSysClose();
+        serveEventsUntil([this] { return !m_window.isVisible(); }, 60000);
     }
 
     HarvestFigures harvest(const QString &shopAddress, int expectedRows)
@@ -209,16 +192,15 @@ public:
         clock.restart();
         m_page.button(CDownloadView::IDC_START_DOWNLOAD)->click();
         figures.ended = serveEventsUntil([&] {
-            return m_monitor.countOf(QStringLiteral("downloadFinished")) > 0 && !m_page.isRunActive();
+            return m_window.statusBar().text() == QStringLiteral("下载完毕") && !m_page.isRunActive();
         }, 600000);
         figures.runSeconds = clock.nsecsElapsed() / 1e9;
         figures.runStallMs = m_watch.longestStallMs();
         // The queue page's timer applies what the workers left within 40 ms.
         serveEventsUntil([] { return false; }, 100);
-        figures.queueRows = m_queue.entryCount();
+        figures.queueRows = m_window.queueView().entryCount();
         figures.queuePaints = m_watch.queuePaints();
-        const std::vector<StatusCall> texts = m_monitor.callsNamed(QStringLiteral("setStatusText"));
-        figures.endText = texts.empty() ? QString() : texts.back().text(0);
+        figures.endText = m_window.statusBar().text();
         return figures;
     }
 
@@ -229,10 +211,9 @@ private:
         void openFolder(const QString &) override {}
     };
 
-    CDownloadQueueView m_queue;
-    QueueFeedingMonitor m_monitor;
-    NoFolderOpener m_opener;
-    CDownloadView m_page;
+    NoFolderOpener m_opener; // outlives the window
+    CImageDownloadDlg m_window;
+    CDownloadView &m_page;
     InterfaceWatch m_watch;
 };
 
@@ -279,7 +260,7 @@ int memoryRun(int items)
     useDownloadFolder(work.filePath(QStringLiteral("downloads")));
     HarvestFigures figures;
     {
-        HarvestWindow window(site.descriptionHost());
+        HarvestWindow window(QStringLiteral("about:blank"), site.descriptionHost());
         figures = window.harvest(site.shopAddress(), items);
     }
     const int files = countFiles(work.filePath(QStringLiteral("downloads")));
@@ -330,7 +311,7 @@ int comparisonRun()
     HarvestFigures figures;
     int crawlRequests = 0;
     {
-        HarvestWindow window(site.descriptionHost());
+        HarvestWindow window(QStringLiteral("about:blank"), site.descriptionHost());
         figures = window.harvest(site.shopAddress(), kTimedItems);
         crawlRequests = site.options().searchPages + 1; // the typed address, then every search page
     }
@@ -370,7 +351,7 @@ int comparisonRun()
     const int sameFiles = countFiles(work.filePath(QStringLiteral("aria-all")));
     const double picturesFloor = pictures.size() * kLatencyMs / 1000.0 / kWorkers;
 
-    std::printf("bench_harvest: the download page and the queue page offscreen, %d items x %d pictures of %d bytes,\n"
+    std::printf("bench_harvest: the main window offscreen (browser, download and queue pages), %d items x %d pictures of %d bytes,\n"
                 "  %d ms per answer, %d download workers; loopback transfer %.0f MB/s\n",
                 kTimedItems, 1 + kDetailPictures + kDescriptionPictures, kPictureBytes, kLatencyMs, kWorkers,
                 bytesPerSecond / 1e6);
@@ -424,6 +405,11 @@ int main(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The browser engine as the program starts it, kept from outside services on this network.
+    prepareBrowserEngine();
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-background-networking --disable-component-update "
+                                              "--disable-sync --no-first-run --disable-gpu --disable-quic");
     QApplication app(argc, argv);
     // The shop's pictures are JPEG-headed noise: the thumbnail decoder's complaints say nothing.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio.jpeg=false"));
