@@ -54,18 +54,6 @@ protected:
         QTest::mouseClick(&window->tabs(), Qt::LeftButton, {}, item.center());
     }
 
-    bool crawlFromTheDownloadTab(const QString &address, int mode, int rows)
-    {
-        const int radio[] = {CDownloadView::IDC_WHOLE_SHOP, CDownloadView::IDC_CATEGORY, CDownloadView::IDC_SINGLE_ITEM};
-        page->Controls().get<QAbstractButton>(radio[mode])->setChecked(true);
-        page->addressBox()->setEditText(address);
-        page->button(CDownloadView::IDC_FETCH_ITEMS)->click();
-        return gstest::waitUntil([&] {
-            return page->itemList()->GetItemCount() == rows && !page->isCrawlActive() && !page->isLoaderActive()
-                   && page->button(CDownloadView::IDC_START_DOWNLOAD)->isEnabled();
-        }, 30000);
-    }
-
     bool startAndWaitForTheEnd()
     {
         page->button(CDownloadView::IDC_START_DOWNLOAD)->click();
@@ -110,17 +98,12 @@ protected:
     CDownloadView *page = nullptr;
 };
 
-void PrintTo(const QStringList &list, std::ostream *out)
-{
-    *out << '"' << list.join(QStringLiteral("|")).toStdString() << '"';
-}
-
 TEST_F(ProgramWindowTest, AWholeShopRunFromTheDownloadTabFillsTheAlbumsAndTheQueue)
 {
     GS_SKIP_WITHOUT_ENGINE();
     openWindow(site->shopAddress());
     const QList<gstest::SiteItem> items = site->shopItems();
-    ASSERT_TRUE(crawlFromTheDownloadTab(site->shopAddress(), 0, int(items.size())));
+    ASSERT_TRUE(crawlOn(*page, site->shopAddress(), 0, int(items.size())));
     const std::set<int> unticked{5, 9};
     for (int position : unticked)
         page->itemList()->SetCheck(position - 1, false);
@@ -132,7 +115,7 @@ TEST_F(ProgramWindowTest, TheLoginOnTheBrowserTabOpensTheMembersCategoryToTheDow
 {
     GS_SKIP_WITHOUT_ENGINE();
     openWindow(site->shopAddress());
-    ASSERT_TRUE(crawlFromTheDownloadTab(site->membersAddress(), 1, 0)) << "refused before the login";
+    ASSERT_TRUE(crawlOn(*page, site->membersAddress(), 1, 0)) << "refused before the login";
 
     clickTab(CImageDownloadDlg::kBrowserPage);
     auto *browser = qobject_cast<CHtmlShowView *>(window->browserView().page());
@@ -146,7 +129,7 @@ TEST_F(ProgramWindowTest, TheLoginOnTheBrowserTabOpensTheMembersCategoryToTheDow
 
     clickTab(CImageDownloadDlg::kDownloadPage);
     const QList<gstest::SiteItem> members = site->membersItems();
-    ASSERT_TRUE(crawlFromTheDownloadTab(site->membersAddress(), 1, int(members.size())));
+    ASSERT_TRUE(crawlOn(*page, site->membersAddress(), 1, int(members.size())));
     page->itemList()->SetCheck(0, false);
     page->itemList()->SetCheck(3, false);
     ASSERT_TRUE(startAndWaitForTheEnd()) << window->statusBar().text().toStdString();

@@ -147,17 +147,18 @@ protected:
     }
 
     // Types the address, picks the mode, presses "获取宝贝" and waits until the rows are loaded.
-    bool crawl(const QString &address, int mode, int rows)
+    static bool crawlOn(CDownloadView &page, const QString &address, int mode, int rows)
     {
         const int radio[] = {CDownloadView::IDC_WHOLE_SHOP, CDownloadView::IDC_CATEGORY, CDownloadView::IDC_SINGLE_ITEM};
-        view->Controls().get<QAbstractButton>(radio[mode])->setChecked(true);
-        view->addressBox()->setEditText(address);
-        view->button(CDownloadView::IDC_FETCH_ITEMS)->click();
+        page.Controls().get<QAbstractButton>(radio[mode])->setChecked(true);
+        page.addressBox()->setEditText(address);
+        page.button(CDownloadView::IDC_FETCH_ITEMS)->click();
         return gstest::waitUntil([&] {
-            return view->itemList()->GetItemCount() == rows && !view->isCrawlActive() && !view->isLoaderActive()
-                   && view->button(CDownloadView::IDC_START_DOWNLOAD)->isEnabled();
+            return page.itemList()->GetItemCount() == rows && !page.isCrawlActive() && !page.isLoaderActive()
+                   && page.button(CDownloadView::IDC_START_DOWNLOAD)->isEnabled();
         }, 30000);
     }
+    bool crawl(const QString &address, int mode, int rows) { return crawlOn(*view, address, mode, rows); }
 
     // Presses "开始下载" and waits for the run's end ("下载完毕" or another end text).
     bool runToEnd()
