@@ -111,7 +111,12 @@ void CliStatusMonitor::itemEnded(int position)
         // A stop before the item's end is no failure of its own, unless something failed before.
         const bool stopped = m_cancel.load() != 0 && !item->reachedEnd && !pictureFailure
                              && (pageGood || !item->pageFetched);
-        if (stopped)
+        // A worker that takes an item after the cancel returns before fetching anything: the
+        // item did not run, like the ones withdrawn from the queue.
+        const bool neverRan = m_cancel.load() != 0 && !item->pageFetched && item->pictures.isEmpty();
+        if (neverRan)
+            item->state = ItemRecord::State::Waiting;
+        else if (stopped)
             item->state = ItemRecord::State::Interrupted;
         else if (!pageGood || pictureFailure)
             item->state = ItemRecord::State::Failed;
@@ -125,7 +130,8 @@ void CliStatusMonitor::itemEnded(int position)
 
 void CliStatusMonitor::logItemEnd(const ItemRecord &item)
 {
-    if (m_console.isInteractive() && item.state == ItemRecord::State::Done)
+    if ((m_console.isInteractive() && item.state == ItemRecord::State::Done)
+        || item.state == ItemRecord::State::Waiting)
         return;
     int saved = 0, skipped = 0, failed = 0;
     for (const PictureOutcome &picture : item.pictures) {
