@@ -164,7 +164,11 @@ TEST_F(ProgramWalk, CrawlUntickStartPauseContinueAndEveryPictureOnDisk)
     options.itemsPerPage = 4;
     options.detailPictures = 1;
     options.descriptionPictures = 1;
-    options.pictureBytes = 1024 * 1024;   // a run long enough for a pause to find items waiting
+    options.pictureBytes = 256 * 1024;
+    // Item 1's three pictures take about 1.5 s each (the server sends the first second's worth at
+    // once): the pause surely comes while it runs, so the other items are still waiting, however
+    // fast the machine is.
+    options.firstItemBytesPerSecond = 100 * 1024;
     openProgram(options, 1);
     crawlTheShop();
     const int items = int(site->shopItems().size());

@@ -60,6 +60,15 @@ QString findNginx()
                                           {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin")});
 }
 
+// The pictures of the first item (not its thumbnail) sent at a set rate, when the options ask.
+QString firstItemThrottle(const ShopSiteOptions &options)
+{
+    if (options.firstItemBytesPerSecond <= 0)
+        return QString();
+    return QStringLiteral("    location ~ ^/pic/i0-[a-z0-9]+[.](jpg|png|gif)$ { limit_rate %1; }\n")
+        .arg(options.firstItemBytesPerSecond);
+}
+
 } // namespace
 
 NginxServer::NginxServer(QString workFolder) : m_folder(std::move(workFolder))
@@ -96,7 +105,7 @@ QString NginxServer::configText(const ShopSite &site) const
 {
     const QString user = ::geteuid() == 0 ? QStringLiteral("user root;\n") : QString();
     const QString shop = site.shopHost();
-    return QStringLiteral(
+    return (QStringLiteral(
                "%1worker_processes 1;\n"
                "pid %2/nginx.pid;\n"
                "error_log %2/error.log warn;\n"
@@ -129,13 +138,15 @@ QString NginxServer::configText(const ShopSite &site) const
                "      try_files /members-$arg_pageNo.htm /members-1.htm;\n"
                "    }\n"
                "    location = /login.htm { add_header Set-Cookie \"%6=%7; Path=/\"; }\n"
-               "    location /go/ { rewrite ^/go/(.*)$ http://%5/item/$1 redirect; }\n"
+               "    location /go/ { rewrite ^/go/(.*)$ http://%5/item/$1 redirect; }\n")
+            + firstItemThrottle(site.options())
+            + QStringLiteral(
                "  }\n"
                "  server {\n"
                "    listen %8:80;\n"
                "    root %9;\n"
                "  }\n"
-               "}\n")
+               "}\n"))
         .arg(user, m_folder, shop, site.shopRoot(), shop,
              QString::fromLatin1(ShopSite::loginCookieName()),
              QString::fromLatin1(ShopSite::loginCookieValue()), site.descriptionHost(),

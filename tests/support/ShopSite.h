@@ -55,6 +55,9 @@ struct ShopSiteOptions
     // 0: real pictures of varied sizes drawn with Qt. > 0: every picture is a JPEG-headed blob of
     // this many bytes (for benchmarks, where decoding does not matter but size does).
     int pictureBytes = 0;
+    // > 0: the server sends the first item's pictures at this many bytes a second, so a run is
+    // sure to be still at its first item a moment after it starts (for pause and close tests).
+    int firstItemBytesPerSecond = 0;
 };
 
 class ShopSite
