@@ -43,18 +43,12 @@ const TemplateButton kTemplateButtons[] = {
     {CDownloadQueueView::kClearId, u"清空列表", QRect(172, 6, 50, 14)},
 };
 
-struct ColumnSpec
-{
-    const char16_t *heading;
-    int format;
-    int width;
-};
-const ColumnSpec kColumns[] = {
-    {u"序号", 2048, 70},
-    {u"名称", 2048, 200},
-    {u"下载图片数", 0, 70},
-    {u"总图片数", 0, 70},
-    {u"描述", 0, 500},
+const vk::ListColumn kColumns[] = {
+    {u"序号", vk::LVCFMT_IMAGE, 70},
+    {u"名称", vk::LVCFMT_IMAGE, 200},
+    {u"下载图片数", vk::LVCFMT_LEFT, 70},
+    {u"总图片数", vk::LVCFMT_LEFT, 70},
+    {u"描述", vk::LVCFMT_LEFT, 500},
 };
 
 // Grid lines, full-row selection and double buffering.
@@ -184,9 +178,7 @@ bool CDownloadQueueView::OnInitDialog()
 
 void CDownloadQueueView::setupColumns()
 {
-    int column = 0;
-    for (const ColumnSpec &spec : kColumns)
-        m_table->InsertColumn(column++, QString::fromUtf16(spec.heading), spec.format, spec.width);
+    m_table->InsertColumns(kColumns);
 }
 
 // ---- Rows ----

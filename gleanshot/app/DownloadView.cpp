@@ -50,14 +50,8 @@ const Control kControls[] = {
 const QRect kTemplateList(7, 33, 580, 250);
 const Template kTemplate{CDownloadView::IDD, u"", {594, 290}, kControls};
 
-struct ColumnSpec {
-    const char16_t *heading;
-    int format;
-    int width;
-};
-constexpr int kImageColumnFormat = 0x800;
-const ColumnSpec kColumns[] = {
-    {u"名称", kImageColumnFormat, 350},
+const vk::ListColumn kColumns[] = {
+    {u"名称", vk::LVCFMT_IMAGE, 350},
     {u"主图地址", vk::LVCFMT_LEFT, 350},
     {u"宝贝详细信息地址", vk::LVCFMT_LEFT, 300},
 };
@@ -148,9 +142,7 @@ void CDownloadView::setUpList()
 {
     m_list->SetExtendedStyle(m_list->GetExtendedStyle() | kListExtraStyle);
     m_list->initImageList();
-    int column = 0;
-    for (const ColumnSpec &spec : kColumns)
-        m_list->InsertColumn(column++, QString::fromUtf16(spec.heading), spec.format, spec.width);
+    m_list->InsertColumns(kColumns);
 }
 
 // 0 thumbnails (icon view), 1 the table (report view); other values change nothing.

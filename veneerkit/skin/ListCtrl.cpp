@@ -216,6 +216,12 @@ int CListCtrl::InsertColumn(int column, const vk::LVCOLUMN &info)
     return column;
 }
 
+void CListCtrl::InsertColumns(std::span<const vk::ListColumn> columns)
+{
+    for (const vk::ListColumn &column : columns)
+        InsertColumn(GetColumnCount(), QString::fromUtf16(column.heading), column.format, column.width);
+}
+
 int CListCtrl::InsertColumn(int column, const QString &heading, int format, int width, int subItem)
 {
     vk::LVCOLUMN info;

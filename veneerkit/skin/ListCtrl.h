@@ -15,6 +15,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <span>
+
 class CHeaderCtrl;
 class CImageList;
 class QFontMetrics;
@@ -52,6 +54,7 @@ constexpr int LVCFMT_LEFT = 0x0000;
 constexpr int LVCFMT_RIGHT = 0x0001;
 constexpr int LVCFMT_CENTER = 0x0002;
 constexpr int LVCFMT_JUSTIFYMASK = 0x0003;
+constexpr int LVCFMT_IMAGE = 0x0800;
 constexpr quint32 LVCF_FMT = 0x0001;
 constexpr quint32 LVCF_WIDTH = 0x0002;
 constexpr quint32 LVCF_TEXT = 0x0004;
@@ -134,6 +137,14 @@ struct NMLVCUSTOMDRAW {
     int iSubItem = 0;
 };
 
+// One column of a table written as a constant: heading, format (LVCFMT_*) and width in pixels.
+struct ListColumn
+{
+    const char16_t *heading;
+    int format;
+    int width;
+};
+
 } // namespace vk
 
 class VENEERKIT_API CListCtrl : public QAbstractScrollArea
@@ -153,6 +164,8 @@ public:
     virtual int InsertColumn(int column, const vk::LVCOLUMN &info);
     virtual int InsertColumn(int column, const QString &heading, int format = vk::LVCFMT_LEFT, int width = -1,
                              int subItem = -1);
+    // Appends the columns in order, each through InsertColumn.
+    void InsertColumns(std::span<const vk::ListColumn> columns);
     bool DeleteColumn(int column);
     int GetColumnCount() const { return int(m_columns.size()); }
     int GetColumnWidth(int column) const;
