@@ -2,6 +2,7 @@
 // Common ground of the browser tests: the engine's start-up flags for this closed machine, an
 // isolated home (profile folder, download directory), loopback pages, and bounded waiting while
 // the interface thread keeps processing events.
+#include "support/EventWait.h"
 #include "support/IsolatedHome.h"
 #include "support/LoopbackHttpServer.h"
 
@@ -28,18 +29,6 @@ inline void PrintTo(const QString &text, std::ostream *out)
 
 namespace gstest {
 
-// Processes events until `condition` holds or `timeoutMs` has passed; returns the condition.
-inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 15000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 // Until the page's browser has loaded `address` and the page's address member has followed it.
 inline bool waitForPage(CHtmlShowView &view, const QString &address)

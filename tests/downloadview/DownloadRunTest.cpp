@@ -42,7 +42,7 @@ protected:
     void TearDown() override
     {
         processing.open();
-        EXPECT_TRUE(pumpUntil([this] { return !run->isActive() && pool->isIdle(); }));
+        EXPECT_TRUE(waitUntil([this] { return !run->isActive() && pool->isIdle(); }));
         run.reset();
         pool.reset();
     }
@@ -77,7 +77,7 @@ protected:
             names << item.name;
         return names;
     }
-    bool waitForEnds(int count) { return pumpUntil([&] { return ends.load() >= count && !run->isActive(); }); }
+    bool waitForEnds(int count) { return waitUntil([&] { return ends.load() >= count && !run->isActive(); }); }
     QStringList texts(const QString &operation) const
     {
         QStringList result;
@@ -118,7 +118,7 @@ TEST_F(DownloadRunTest, PoolIsIdleOnlyWhenNothingIsQueuedOrHeldByAWorker)
     ASSERT_TRUE(processing.waitForStarted(1));
     EXPECT_FALSE(pool->isIdle());
     processing.open();
-    ASSERT_TRUE(pumpUntil([this] { return pool->isIdle(); }));
+    ASSERT_TRUE(waitUntil([this] { return pool->isIdle(); }));
     EXPECT_EQ(processing.items().size(), 2) << "idle only once every task has ended";
 }
 
@@ -205,7 +205,7 @@ TEST_F(DownloadRunTest, ACancelWaitsForTheRunningTaskAndItsWaitingTasksNeverRunL
     ASSERT_TRUE(run->startDownload(monitor, kRunFolder, rows(5, allUpTo(5)), recordEnd()));
     ASSERT_TRUE(processing.waitForStarted(1));
     monitor.requestCancel();
-    ASSERT_TRUE(pumpUntil([this] { return pool->busyWorkerCount() == 1 && !pool->isIdle(); }));
+    ASSERT_TRUE(waitUntil([this] { return pool->busyWorkerCount() == 1 && !pool->isIdle(); }));
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     EXPECT_TRUE(run->isActive()) << "the run waits for the running task";
     EXPECT_EQ(monitor.countOf("setStatusText"), 0);
@@ -226,7 +226,7 @@ TEST_F(DownloadRunTest, APausedRunContinuesWithItsTasksInOrderIntoItsOwnFolder)
     EXPECT_EQ(run->pausedTaskCount(), 5);
     EXPECT_EQ(run->pausedRunDirectory(), kRunFolder);
     processing.open();
-    ASSERT_TRUE(pumpUntil([this] { return pool->isIdle(); }));
+    ASSERT_TRUE(waitUntil([this] { return pool->isIdle(); }));
 
     monitor.clear();
     monitor.resetFlags();
@@ -260,7 +260,7 @@ TEST_F(DownloadRunTest, PausedTasksLeftAtTheEndAreDeletedWithTheRun)
     ASSERT_NO_FATAL_FAILURE(pauseWhileTheFirstItemRuns(3));
     EXPECT_EQ(run->pausedTaskCount(), 2);
     processing.open();
-    ASSERT_TRUE(pumpUntil([this] { return pool->isIdle(); }));
+    ASSERT_TRUE(waitUntil([this] { return pool->isIdle(); }));
     run.reset(); // AddressSanitizer reports the two tasks if they are not deleted here
     run = std::make_unique<DownloadRun>(*pool, processing);
     EXPECT_EQ(processing.positions(), QList<int>({1}));

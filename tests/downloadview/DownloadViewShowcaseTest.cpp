@@ -24,7 +24,7 @@ void chooseInBasicSettings(CSetBasicDlg *dialog, int displayRadio, const QString
 // Every row has been tried for its thumbnail (the loader and any update have ended).
 bool thumbnailsSettled(CDownloadView &view)
 {
-    return pumpUntil([&] { return view.picturePool().isIdle(); });
+    return waitUntil([&] { return view.picturePool().isIdle(); });
 }
 
 void saveShot(CDownloadView &view, const char *name)

@@ -29,10 +29,10 @@ int workersRunningAtOnce(ThreadPool &pool, RecordingProcessing &processing, int 
         task->setView(&processing);
         pool.addTask(task);
     }
-    pumpUntil([&] { return false; }, 150);
+    waitUntil([&] { return false; }, 150);
     const int running = processing.started();
     processing.open();
-    pumpUntil([&] { return pool.isIdle(); });
+    waitUntil([&] { return pool.isIdle(); });
     return running;
 }
 
@@ -103,7 +103,7 @@ TEST_F(DownloadViewTest, TheListFillsTheClientAreaBelowTheAddressRow)
 {
     openView();
     view->resize(800, 600);
-    pumpUntil([] { return false; }, 20);
+    waitUntil([] { return false; }, 20);
     EXPECT_EQ(view->ClientArea()->size(), QSize(800, 600));
     EXPECT_EQ(view->itemList()->geometry(), QRect(10, 70, 780, 520));
     for (QWidget *control : view->Controls().all())
@@ -261,7 +261,7 @@ TEST_F(DownloadViewTest, APausedRunContinuesIntoItsFolderAfterACrawlOfAnotherSho
     EXPECT_EQ(buttons(), (ButtonStates{true, true, true}));
     const int paused = view->pausedTaskCount();
     ASSERT_GE(paused, 1) << monitor.operations().join(QLatin1Char(' ')).toStdString();
-    ASSERT_TRUE(pumpUntil([this] { return view->downloadPool().isIdle(); }));
+    ASSERT_TRUE(waitUntil([this] { return view->downloadPool().isIdle(); }));
 
     gstest::LoopbackHttpServer otherShop;
     GS_SKIP_WITHOUT_SERVER(otherShop);

@@ -1,6 +1,7 @@
 #pragma once
 // The pieces the run tests share: an item processing that records every item it is given and can
 // hold chosen items at a gate, and bounded waits that keep the interface thread's events flowing.
+#include "support/EventWait.h"
 #include "gleanshot/tasks/IItemProcessing.h"
 
 #include <QCoreApplication>
@@ -24,17 +25,7 @@ inline void PrintTo(const QString &text, std::ostream *out)
 
 namespace downloadview_test {
 
-// Processes events until `done` holds or the time is up; returns `done()`.
-inline bool pumpUntil(const std::function<bool()> &done, int timeoutMs = 20000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-}
+using gstest::waitUntil;
 
 struct ProcessedItem {
     int position;

@@ -81,7 +81,7 @@ protected:
             return;
         monitor.setFlag(RecordingStatusMonitor::Flag::Cancel, true);
         monitor.setFlag(RecordingStatusMonitor::Flag::Closing, true);
-        EXPECT_TRUE(pumpUntil([this] { return !view->isBusy(); }));
+        EXPECT_TRUE(waitUntil([this] { return !view->isBusy(); }));
         view.reset();
     }
 
@@ -127,7 +127,7 @@ protected:
     // Waits until the crawl's loader has made `rows` rows and the page is usable again.
     bool waitForRows(int rows)
     {
-        return pumpUntil([&] {
+        return waitUntil([&] {
             return view->itemList()->GetItemCount() == rows && view->button(CDownloadView::IDC_FETCH_ITEMS)->isEnabled()
                    && !view->isLoaderActive();
         });
@@ -140,7 +140,7 @@ protected:
     }
     bool waitForRunEnds(int count)
     {
-        return pumpUntil([&] {
+        return waitUntil([&] {
             return monitor.countOf(QStringLiteral("downloadFinished")) >= count && !view->isRunActive()
                    && static_cast<int>(opener.opened().size()) >= count;
         });

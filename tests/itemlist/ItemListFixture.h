@@ -3,6 +3,7 @@
 // thumbnail image list, three columns), a picture pool to run the picture tasks on, a view that
 // hands the tasks' calls to the list, and helpers that wait while the interface thread's events
 // keep flowing (the workers call onto it).
+#include "support/EventWait.h"
 #include "gleanshot/app/ImageTreeCtrl.h"
 #include "gleanshot/tasks/IAlbumView.h"
 #include "gleanshot/tasks/PictureTasks.h"
@@ -46,17 +47,7 @@ private:
     CImageTreeCtrl &m_list;
 };
 
-// Processes events until `done` holds or the time is up; returns `done()`.
-inline bool pumpUntil(const std::function<bool()> &done, int timeoutMs = 20000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-}
+using gstest::waitUntil;
 
 inline QByteArray encode(const QImage &image, const char *format, int quality = -1)
 {
@@ -133,7 +124,7 @@ protected:
     void TearDown() override
     {
         // Workers leave 10 ms after their last task; the pool is destroyed once none is left.
-        EXPECT_TRUE(pumpUntil([this] { return pool->liveWorkerCount() == 0; }));
+        EXPECT_TRUE(waitUntil([this] { return pool->liveWorkerCount() == 0; }));
         pool.reset();
     }
 
@@ -151,7 +142,7 @@ protected:
     {
         const int before = view.loadersFinished.load();
         start(task);
-        ASSERT_TRUE(pumpUntil([&] { return view.loadersFinished.load() > before; }));
+        ASSERT_TRUE(waitUntil([&] { return view.loadersFinished.load() > before; }));
     }
 
     void start(PictureTask *task)

@@ -111,7 +111,7 @@ TEST_F(ItemListTest, TwoLoadersNeverFetchTheSameRow)
 
     start(new UpdateImageTask);
     start(new UpdateImageTask);
-    ASSERT_TRUE(pumpUntil([&] { return view.loadersFinished.load() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return view.loadersFinished.load() == 2; }));
 
     for (int i = 0; i < rows; ++i)
         EXPECT_EQ(requestsFor(QByteArray("/pic/") + QByteArray::number(i) + ".png"), 1) << i;
@@ -126,7 +126,7 @@ TEST_F(ItemListTest, ClearingDuringLoadingKeepsOldPicturesAndLoadersOffTheNewRow
         addItem(QString::fromLatin1(name), QByteArray("/old/") + name + ".png",
                 gstest::Answer::ok(encode(filled(10, 10, kRed), "PNG"), "image/png").delayed(300));
     start(new LoadImageTask);
-    ASSERT_TRUE(pumpUntil([&] { return !server.targets().empty(); })) << "the old loader never fetched";
+    ASSERT_TRUE(waitUntil([&] { return !server.targets().empty(); })) << "the old loader never fetched";
 
     // A new crawl starts while the first picture is on its way.
     list.clearItems();
@@ -138,7 +138,7 @@ TEST_F(ItemListTest, ClearingDuringLoadingKeepsOldPicturesAndLoadersOffTheNewRow
         addItem(QString::fromLatin1(name), QByteArray("/new/") + name + ".png",
                 gstest::Answer::ok("not a picture", "image/png"));
     runToEnd(new LoadImageTask);
-    ASSERT_TRUE(pumpUntil([&] { return view.loadersFinished.load() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return view.loadersFinished.load() == 2; }));
 
     ASSERT_EQ(list.GetItemCount(), 2);
     EXPECT_EQ(list.GetItemText(0, 0), QStringLiteral("1.new1"));

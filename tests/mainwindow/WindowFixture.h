@@ -1,5 +1,6 @@
 #pragma once
 // A main window over the fake pages, initialised, with helpers to wait while events flow.
+#include "support/EventWait.h"
 #include "FakePages.h"
 
 #include "gleanshot/app/shell/ImageDownloadDlg.h"
@@ -14,18 +15,7 @@
 #include <functional>
 #include <memory>
 
-// Processes events until `condition` holds (true) or `timeoutMs` has passed (false).
-inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using gstest::waitUntil;
 
 class WindowFixture : public ::testing::Test
 {

@@ -1,6 +1,7 @@
 #pragma once
 // What the walks through the program share: waiting while events flow, and a browser page that
 // plays no part (no engine, no cookies, no grab).
+#include "support/EventWait.h"
 #include "gleanshot/app/shell/ImageDownloadDlg.h"
 #include "gleanshot/app/shell/ShellPages.h"
 #include "gleanshot/harvest/ICookieSource.h"
@@ -15,18 +16,7 @@
 #include <functional>
 #include <memory>
 
-// Processes events until `condition` holds (true) or `timeoutMs` has passed (false).
-inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using gstest::waitUntil;
 
 class BlankBrowserPage final : public IBrowserPage
 {

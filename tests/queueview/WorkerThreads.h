@@ -1,6 +1,7 @@
 #pragma once
 // Runs a body on worker threads while the interface thread keeps processing events (the workers
 // may be waiting for calls onto it), then joins them. Bounded: fails the test after `timeoutMs`.
+#include "support/EventWait.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
@@ -34,16 +35,4 @@ inline void runOnWorkers(int workers, const std::function<void(int)> &body,
         thread.join();
 }
 
-// Processes events until `condition` holds (true) or `timeoutMs` has passed (false): what other
-// threads changed reaches the widgets on a timer of the interface thread.
-inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using gstest::waitUntil;
