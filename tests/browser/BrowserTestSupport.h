@@ -2,6 +2,7 @@
 // Common ground of the browser tests: the engine's start-up flags for this closed machine, an
 // isolated home (profile folder, download directory), loopback pages, and bounded waiting while
 // the interface thread keeps processing events.
+#include "support/RecordingFolderOpener.h"
 #include "support/EventWait.h"
 #include "support/IsolatedHome.h"
 #include "support/LoopbackHttpServer.h"
@@ -57,13 +58,6 @@ inline void clickInPage(CHtmlCtrl &browser, const QString &id)
 {
     runScript(browser, QStringLiteral("document.getElementById('%1').click(); true").arg(id));
 }
-
-class RecordingFolderOpener : public IFolderOpener
-{
-public:
-    void openFolder(const QString &path) override { opened << path; }
-    QStringList opened;
-};
 
 // A fresh home and one loopback server per test, answering 404 to anything not scripted.
 class BrowserTest : public testing::Test

@@ -101,7 +101,7 @@ TEST_F(PageGrabButtonTest, TwoQuickPressesStartOneGrabThatSavesEveryPictureOfThe
     EXPECT_EQ(statusTexts, (QStringList{"正在下载图片:http://" + host + "/p1.png",
                                         "正在下载图片:http://" + host + "/lazy/p2.jpg",
                                         "正在下载图片:http://" + host + "/P3.gif", "下载完毕"}));
-    EXPECT_EQ(m_opener.opened, QStringList{grabFolder()});
+    EXPECT_EQ(m_opener.opened(), QStringList{grabFolder()});
 }
 
 TEST_F(PageGrabButtonTest, AnAddressShorterThanSevenCharactersStartsNothing)
@@ -131,7 +131,7 @@ TEST_F(PageGrabButtonTest, ClosingThePageWhileItsGrabRunsNeitherHangsNorReportsA
     ASSERT_TRUE(waitUntil([&] { return CHtmlShowView::runningGrabThreads() == 0; }, 30000));
     EXPECT_EQ(m_monitor.calls().size(), callsBeforeClosing);
     EXPECT_EQ(m_monitor.countOf(QStringLiteral("setStatusText")), 1);
-    EXPECT_TRUE(m_opener.opened.isEmpty());
+    EXPECT_TRUE(m_opener.opened().isEmpty());
 }
 
 // The grab's way back to the page (reports, the folder, the button) without the engine: a page
@@ -150,7 +150,7 @@ TEST_F(PageGrabButtonTest, AGrabOfAnEmptySourceReportsAndGivesTheButtonBack)
     EXPECT_TRUE(button->isEnabled());
     ASSERT_EQ(m_monitor.countOf(QStringLiteral("setStatusText")), 1);
     EXPECT_EQ(m_monitor.callsNamed(QStringLiteral("setStatusText")).front().text(0), QStringLiteral("下载完毕"));
-    EXPECT_EQ(m_opener.opened, QStringList{grabFolder()});
+    EXPECT_EQ(m_opener.opened(), QStringList{grabFolder()});
     EXPECT_TRUE(waitUntil([] { return CHtmlShowView::runningGrabThreads() == 0; }));
 }
 

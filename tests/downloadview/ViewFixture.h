@@ -2,6 +2,7 @@
 // The download page as the main window sets it up (status monitor, folder opener, description
 // host), over a settings store in an isolated home, and, for the tests that crawl, the generated
 // shop served by nginx on loopback.
+#include "support/RecordingFolderOpener.h"
 #include "RunProbes.h"
 
 #include "gleanshot/app/DownloadView.h"
@@ -29,25 +30,7 @@
 
 namespace downloadview_test {
 
-class RecordingFolderOpener : public IFolderOpener
-{
-public:
-    void openFolder(const QString &path) override
-    {
-        std::lock_guard lock(m_mutex);
-        m_opened << path;
-    }
-    QStringList opened() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_opened;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    QStringList m_opened;
-};
-
+using gstest::RecordingFolderOpener;
 // The buttons 1010, 1005, 1012 as on/off.
 struct ButtonStates {
     bool fetch, start, resume;

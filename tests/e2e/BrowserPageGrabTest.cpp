@@ -50,7 +50,7 @@ TEST_F(BrowserPageGrabTest, TheListingPageShownIsSavedIntoTheDownloadFolder)
     EXPECT_EQ(written.keys(), expected.keys());
     EXPECT_TRUE(written == expected);
     EXPECT_EQ(QDir(downloadDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{QDir(folder).dirName()});
-    EXPECT_EQ(opener.opened, QStringList{folder});
+    EXPECT_EQ(opener.opened(), QStringList{folder});
 }
 
 } // namespace

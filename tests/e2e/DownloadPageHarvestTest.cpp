@@ -70,7 +70,7 @@ TEST_P(DownloadPageHarvestTest, EveryTickedItemLandsInItsAlbumByteForByte)
     monitor.clear();
     ASSERT_TRUE(runToEnd()) << statusTexts().join(' ').toStdString();
     EXPECT_EQ(statusTexts().last(), QStringLiteral("下载完毕"));
-    EXPECT_EQ(opener.opened, QStringList{runFolder()});
+    EXPECT_EQ(opener.opened(), QStringList{runFolder()});
 
     const QMap<QString, QByteArray> expected = expectedRun(items, harvest.unticked, harvest.naming);
     const QMap<QString, QByteArray> written = filesBelow(runFolder());

@@ -59,7 +59,7 @@ protected:
         page->button(CDownloadView::IDC_START_DOWNLOAD)->click();
         return gstest::waitUntil([&] {
             return window->statusBar().text() == QStringLiteral("下载完毕") && !page->isRunActive()
-                   && !opener.opened.isEmpty();
+                   && !opener.opened().isEmpty();
         }, 60000);
     }
 

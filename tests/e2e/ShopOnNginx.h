@@ -167,7 +167,7 @@ protected:
         view->button(CDownloadView::IDC_START_DOWNLOAD)->click();
         return gstest::waitUntil([&] {
             return monitor.countOf(QStringLiteral("downloadFinished")) > finishedBefore && !view->isRunActive()
-                   && !opener.opened.isEmpty();
+                   && !opener.opened().isEmpty();
         }, 60000);
     }
 

@@ -1,5 +1,6 @@
 // The current-page grab: folder and base address of a page, the picture tags it finds, the files
 // it writes, what it reports and that it asks once for the folder to be shown.
+#include "support/RecordingFolderOpener.h"
 #include "support/LoopbackWorkFolder.h"
 #include "support/RecordingStatusMonitor.h"
 
@@ -16,13 +17,7 @@ using gstest::Answer;
 
 namespace {
 
-class RecordingFolderOpener : public IFolderOpener
-{
-public:
-    void openFolder(const QString &path) override { opened << path; }
-    QStringList opened;
-};
-
+using gstest::RecordingFolderOpener;
 struct AddressCase
 {
     QString pageAddress;
@@ -161,7 +156,7 @@ TEST_F(PageGrabTest, SavesEveryPictureOfThePageUnderItsOwnName)
     EXPECT_EQ(statusTexts, expectedStatus);
     EXPECT_EQ(m_monitor.calls().size(), statusTexts.size());
 
-    EXPECT_EQ(m_opener.opened, QStringList{folder});
+    EXPECT_EQ(m_opener.opened(), QStringList{folder});
 }
 
 TEST_F(PageGrabTest, PageWithoutPicturesStillMakesNoFilesAndOpensTheFolderOnce)
@@ -169,7 +164,7 @@ TEST_F(PageGrabTest, PageWithoutPicturesStillMakesNoFilesAndOpensTheFolderOnce)
     grabCurrentPage(pageAddress("/empty.htm"), QStringLiteral("<html>no pictures</html>"),
                     m_downloads, m_monitor, m_opener);
     EXPECT_TRUE(allFiles().isEmpty());
-    EXPECT_EQ(m_opener.opened.size(), 1);
+    EXPECT_EQ(m_opener.opened().size(), 1);
     EXPECT_EQ(m_monitor.progressMessages(), QStringList{});
     ASSERT_EQ(m_monitor.countOf("setStatusText"), 1);
     EXPECT_EQ(m_monitor.callsNamed("setStatusText")[0].text(0), QStringLiteral("下载完毕"));
@@ -254,7 +249,7 @@ TEST_F(PageGrabTest, HostileNamesStayInsideTheGrabFolder)
         RecordingStatusMonitor monitor;
         RecordingFolderOpener opener;
         const QString folder = grabCurrentPage(address, source, m_downloads, monitor, opener);
-        EXPECT_EQ(opener.opened.size(), 1);
+        EXPECT_EQ(opener.opened().size(), 1);
         EXPECT_EQ(monitor.callsNamed("setStatusText").back().text(0), QStringLiteral("下载完毕"));
         const QString relative = QDir(m_downloads).relativeFilePath(folder);
         EXPECT_FALSE(relative.startsWith(QStringLiteral(".."))) << relative.toStdString();

@@ -2,6 +2,7 @@
 // window with both real pages over a generated shop on loopback is photographed on each tab, with
 // a menu open, during a run on the queue page and with the About dialog. Without MAIN_SHOT_DIR the
 // test is skipped: it needs a display that shows pop-up menus and the browser engine.
+#include "support/RecordingFolderOpener.h"
 #include "WalkSupport.h"
 
 #include "gleanshot/app/DownloadView.h"
@@ -24,12 +25,6 @@
 #include <cstring>
 
 namespace {
-
-class KeepFolderClosed : public IFolderOpener
-{
-public:
-    void openFolder(const QString &) override {}
-};
 
 // The screen where the window is, so pop-up menus and dialogs above it are in the picture.
 QImage screenShotOf(QWidget *window)
@@ -79,7 +74,7 @@ TEST(ProgramShowcase, EachTabTheMenuARunAndTheAboutDialog)
     ASSERT_TRUE(QDir().mkpath(QString::fromUtf8(dir)));
     SettingsStore::instance().save();
     {
-        KeepFolderClosed opener;
+        gstest::RecordingFolderOpener opener;
         CImageDownloadDlg window(makeProgramBrowserPage(site.shopAddress()), makeProgramDownloadPage());
         auto *view = qobject_cast<CDownloadView *>(window.downloadView().page());
         ASSERT_NE(view, nullptr);

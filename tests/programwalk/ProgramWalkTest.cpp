@@ -2,6 +2,7 @@
 // loopback: the download tab, a crawl of three listing pages, one item unticked, a run watched on
 // the queue page, paused and continued, and every album and picture on disk checked. And a close
 // in the middle of a run that leaves no picture half-written.
+#include "support/RecordingFolderOpener.h"
 #include "WalkSupport.h"
 
 #include "gleanshot/app/DownloadView.h"
@@ -24,25 +25,6 @@
 #include <mutex>
 
 namespace {
-
-class NoFolderOpening : public IFolderOpener
-{
-public:
-    void openFolder(const QString &path) override
-    {
-        std::lock_guard lock(m_mutex);
-        m_opened << path;
-    }
-    int count() const
-    {
-        std::lock_guard lock(m_mutex);
-        return int(m_opened.size());
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    QStringList m_opened;
-};
 
 QByteArray readFile(const QString &path)
 {
@@ -152,7 +134,7 @@ protected:
     QTemporaryDir m_work;
     std::unique_ptr<gstest::NginxServer> server;
     std::unique_ptr<gstest::ShopSite> site;
-    NoFolderOpening opener;
+    gstest::RecordingFolderOpener opener;
     std::unique_ptr<CImageDownloadDlg> window;
     CDownloadView *view = nullptr;
 };
@@ -208,7 +190,7 @@ TEST_F(ProgramWalk, CrawlUntickStartPauseContinueAndEveryPictureOnDisk)
     for (int position = 1; position <= items; ++position)
         if (position != kUnticked)
             EXPECT_EQ(albumPictures(position), sitePictures(position)) << "album " << position;
-    EXPECT_EQ(opener.count(), 2) << "the run folder opened at the pause and at the end";
+    EXPECT_EQ(int(opener.opened().size()), 2) << "the run folder opened at the pause and at the end";
 }
 
 TEST_F(ProgramWalk, ClosingDuringARunLeavesNoHalfWrittenPicture)
