@@ -26,7 +26,6 @@
 
 #include <cstring>
 #include <memory>
-#include <mutex>
 
 namespace downloadview_test {
 

@@ -22,7 +22,6 @@
 #include <QTest>
 
 #include <cstring>
-#include <mutex>
 
 namespace {
 
